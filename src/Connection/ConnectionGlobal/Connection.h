@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/Clock.h"
+#include "Connection/ConnectionGlobal/DevicesIdList.h"
+#include "Connection/ConnectionGlobal/PhyLayer.h"
+#include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
+
+namespace kyr5 {
+
+// The link to one device (the detector or the laser unit): the devices found by the last
+// search, the device selected, the physical layer that talks to it, the connected state and
+// the Bluetooth watchdog.
+//
+// Threads: the transmitting thread calls CheckConnection and Send, the receiving thread
+// GetReadDataCount and Read, while the main thread (the one that created the connection)
+// calls everything else. Nothing here blocks one thread behind another's layer call: the
+// threads test FConnected and use the layer they find; a layer the main thread lets go is
+// destroyed on the main thread once no thread is inside it any more.
+class TConnection {
+public:
+    static constexpr std::uint64_t kWatchdogTimeoutMs = 5000;
+    static constexpr std::uint64_t kReconnectDelayMs = 4780;
+
+    explicit TConnection(TClock& clock = SystemClock(),
+                         TPhyLayerRegistry& registry = PhyLayerRegistry());
+    ~TConnection();
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    // Searches every registered connection type and appends the names found to DeviceList.
+    // True when the last enumeration run succeeded.
+    bool GetAvailableDevices(std::vector<std::string>& DeviceList);
+    // Selects the found device with this name (the last one if several); false and no change
+    // when none has it.
+    bool SetDeviceID(const std::string& name);
+    bool Connect();
+    bool Connect(const TDeviceID& DeviceId);
+    bool Disconnect();
+    // Resets the link, closes it, waits kReconnectDelayMs and opens it again.
+    bool Reconnect();
+    // Whether the link is usable now.
+    bool CheckConnection();
+    bool Send(const std::uint8_t* Bufor, std::uint32_t& size);
+    bool Read(std::uint8_t* bufor, std::uint32_t& size);
+    bool GetReadDataCount(std::uint32_t& size);
+    std::string GetDriverVersion();
+    // The type of the selection, not the live state.
+    bool IsConnectedViaUSB() const;
+    bool IsConnectedViaBT() const;
+    // Forwarded to the USB layer when the selection is a USB device.
+    void SetLowLatencyTimer();
+    void SetDefaultLatencyTimer();
+    void SetHighLatencyTimer();
+    // Clears the selection and lets the physical layer go.
+    void ClearConnection();
+    void ChangeStateOfVedaziderVersion(bool state) { FIsVedaziderVersion = state; }
+    bool IsVedaziderVersion() const { return FIsVedaziderVersion; }
+
+    // Appends one line per read that returned data, the bytes as upper-case hexadecimal.
+    // A debug aid: nothing in the application turns it on.
+    bool StartRawReceiveLog(const std::filesystem::path& path = "out.txt");
+
+    TDeviceID SelectedDevice() const;
+    // Main thread only: the result of the last search.
+    const TDevicesIdList& DevicesList() const { return FDevicesList; }
+    bool IsConnected() const { return FConnected; }
+    TConnectionError Error() const { return FError; }
+    std::uint64_t WatchdogTimeout() const { return FWatchdogTimeout; }
+    // The physical layer's explanation of its last failure, if it gives one.
+    std::string GetLastErrorText() const;
+
+private:
+    using TLayerPtr = std::shared_ptr<TPhyLayer>;
+
+    TLayerPtr Layer() const;
+    TLayerPtr EnsureLayer(TConnectionType type);
+    void ReleaseLayer();
+    void DestroyRetiredLayers(bool all);
+    bool IsOwnerThread() const { return std::this_thread::get_id() == FOwnerThread; }
+    bool NeedsWatchdog() const;
+    bool OpenLayer(const TLayerPtr& layer, const TDeviceID& device);
+    bool SetResult(TConnectionError result);
+    void SearchType(TConnectionType type, bool& searched);
+    void LogReceived(const std::uint8_t* bufor, std::uint32_t size);
+    template <typename TCall> TConnectionError Guarded(const char* operation, TCall&& call);
+
+    const std::uint64_t FWatchdogTimeout = kWatchdogTimeoutMs;
+    TClock& FClock;
+    TPhyLayerRegistry& FRegistry;
+    const std::thread::id FOwnerThread;
+
+    mutable std::mutex FStateLock; // guards the layer pointers and the selection
+    TLayerPtr FConnection;
+    TConnectionType FConnectionLayerType = TConnectionType::_none;
+    std::vector<TLayerPtr> FRetiredLayers;
+    TDeviceID FSelectedDevice;
+
+    std::atomic<bool> FConnected{false};
+    std::atomic<TConnectionError> FError{TConnectionError::_ok};
+    TDevicesIdList FDevicesList;
+    std::atomic<std::uint64_t> FWatchDogCounter{0};
+    std::atomic<bool> FIsVedaziderVersion{false};
+
+    std::atomic<bool> SaveOutputBufforToFile{false};
+    std::mutex FLogLock;
+    std::ofstream DebugOutputFile;
+};
+
+} // namespace kyr5
