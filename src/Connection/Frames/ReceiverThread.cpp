@@ -1,0 +1,62 @@
+#include "Connection/Frames/ReceiverThread.h"
+
+#include <exception>
+#include <spdlog/spdlog.h>
+
+#include "Common/Log.h"
+#include "Connection/Frames/FrameReceiver.h"
+#include "Connection/Frames/LinkDevice.h"
+
+namespace kyr5 {
+
+TReceiverThread::TReceiverThread(TLinkConnection& connection, TClock& clock)
+    : FConnection(connection), FClock(clock) {}
+
+TReceiverThread::~TReceiverThread() {
+    Terminate();
+    WaitFor();
+}
+
+void TReceiverThread::Start() {
+    FThread = std::jthread([this](std::stop_token token) { Run(token); });
+}
+
+void TReceiverThread::WaitFor() {
+    if (FThread.joinable()) {
+        FThread.join();
+    }
+}
+
+void TReceiverThread::Run(std::stop_token stopToken) {
+    TFrameReceiver receiver; // allocates the receive buffer when the thread starts
+    bool errorReported = false;
+    while (!stopToken.stop_requested()) {
+        TLinkDevice* device = FDevice.load(std::memory_order_acquire);
+        if (device != nullptr) {
+            try {
+                receiver.Cycle(FConnection, device);
+                errorReported = false;
+            } catch (const std::exception& error) {
+                // A failing connection call: reported once per run of failures; the thread
+                // keeps running and retries on the next cycle.
+                if (!errorReported) {
+                    Log().error("Receiving thread: {}", error.what());
+                    errorReported = true;
+                }
+            }
+        }
+        FClock.SleepMs(kCycleMs);
+    }
+}
+
+TDetectorReceiverThread::TDetectorReceiverThread(TLinkConnection& connection, TClock& clock)
+    : TReceiverThread(connection, clock) {
+    Start();
+}
+
+TLaserReceiverThread::TLaserReceiverThread(TLinkConnection& connection, TClock& clock)
+    : TReceiverThread(connection, clock) {
+    Start();
+}
+
+} // namespace kyr5

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "Common/Clock.h"
+
+namespace kyr5 {
+
+class TLinkConnection;
+class TLinkDevice;
+
+// Reads a device's connection, cuts the bytes into frames and applies them to the device:
+// one receive cycle (TFrameReceiver), then a 1 ms pause; until stopped. Starts running when
+// constructed; without a device the cycles leave the bytes waiting in the connection.
+class TReceiverThread {
+public:
+    static constexpr std::uint64_t kCycleMs = 1;
+
+    TReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    virtual ~TReceiverThread();
+    TReceiverThread(const TReceiverThread&) = delete;
+    TReceiverThread& operator=(const TReceiverThread&) = delete;
+
+    // The device must stay alive until the thread is stopped or another device is set.
+    void SetDevice(TLinkDevice* device) { FDevice.store(device, std::memory_order_release); }
+    void Terminate() { FThread.request_stop(); }
+    void WaitFor();
+
+protected:
+    void Start();
+
+private:
+    void Run(std::stop_token stopToken);
+
+    TLinkConnection& FConnection;
+    TClock& FClock;
+    std::atomic<TLinkDevice*> FDevice{nullptr};
+    std::jthread FThread;
+};
+
+class TDetectorReceiverThread final : public TReceiverThread {
+public:
+    TDetectorReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
+};
+
+class TLaserReceiverThread final : public TReceiverThread {
+public:
+    TLaserReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
+};
+
+} // namespace kyr5
