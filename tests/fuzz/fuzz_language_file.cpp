@@ -1,0 +1,100 @@
+// Arbitrary bytes as a language file: the INI reader, the language scan, activation,
+// lookups and the translation of a frame must neither crash nor leak, and every text
+// handed out must be valid UTF-8.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "Shell/IniFile.h"
+#include "Shell/Lang.h"
+#include "Shell/TextEncoding.h"
+
+namespace {
+
+using namespace kyr5;
+
+// Valid UTF-8 decodes to itself.
+void CheckUtf8(const std::string& text) {
+    if (DecodeTextFile(text) != text && !text.starts_with("\xEF\xBB\xBF")) {
+        std::abort();
+    }
+}
+
+class TFuzzComponent : public TTranslatableComponent {
+public:
+    void SetCaption(const std::string& text) override { CheckUtf8(text); }
+    void SetHint(const std::string& text) override { CheckUtf8(text); }
+    bool HasItems() const override { return true; }
+    int ItemIndex() const override { return FIndex; }
+    void ClearItems() override { FCount = 0; }
+    void AddItem(const std::string& text) override {
+        CheckUtf8(text);
+        ++FCount;
+    }
+    void SelectItem(int index) override {
+        if (index < 0 || index >= FCount) {
+            return;
+        }
+        FIndex = index;
+    }
+    void SetTitle(const std::string& text) override { CheckUtf8(text); }
+
+private:
+    int FIndex = 1;
+    int FCount = 3;
+};
+
+class TFuzzFrame : public TTranslatable {
+public:
+    std::string Name() const override { return "TFrame"; }
+    TTranslatableComponent* FindComponent(const std::string& name) override {
+        return SameText(name, "lbl") || SameText(name, "rg") ? &FComponent : nullptr;
+    }
+
+private:
+    TFuzzComponent FComponent;
+};
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kyr5-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(Folder(), error);
+        });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const TIniFile file = TIniFile::FromBytes(bytes);
+    for (const auto& entry : file.Entries("Strings")) {
+        CheckUtf8(entry.Key);
+        CheckUtf8(entry.Value);
+    }
+
+    const std::filesystem::path path = Folder() / "KYR_5_fuzz.lng";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    TLang lang({Folder()});
+    const std::string id = lang.LangList().empty() ? "de" : lang.LangList().front().ID();
+    lang.SetLanguage(id);
+    CheckUtf8(lang.GetString("DoYouWantToExit", "Do You want to exit"));
+    TFuzzFrame frame;
+    lang.Translate(frame);
+    return 0;
+}
