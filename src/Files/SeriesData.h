@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "Files/MemoryStream.h"
 #include "Files/PointList.h"
@@ -146,5 +148,8 @@ private:
     double FMinDeviationSmoothed = 0.0;
     double FAbsoluteDeviationSmoothed = 0.0;
 };
+
+// The measured series of a controller, in order; the list owns them.
+using TSeriesDataList = std::vector<std::unique_ptr<TSeriesData>>;
 
 } // namespace kyr5

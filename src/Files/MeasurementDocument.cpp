@@ -1,0 +1,54 @@
+#include "Files/MeasurementDocument.h"
+
+#include "Files/DateTime.h"
+#include "Files/MeasurementFile.h"
+#include "Files/XMLFileHelper.h"
+#include "Files/XMLHelper.h"
+
+namespace kyr5 {
+
+TMemoryStream MeasurementDocument(TMeasurementInfo& Info, const TMeasurementConfig& Config,
+                                  const std::filesystem::path& path) {
+    TXMLFileHelper Helper;
+    pugi::xml_node Root = Helper.BeginSaveToStream();
+    pugi::xml_node FileInfo = Root.append_child("FileInfo");
+    TXMLHelper::AddIntegerAttribute(FileInfo, "version", 1);
+    TXMLHelper::AddNewDateTimeValue(FileInfo, "CreateDateTime", NowUtc());
+    TXMLHelper::AddNewStringValue(FileInfo, "SoftwareVersion", kSoftwareVersion);
+    Info.SetFileName(path.filename().string());
+    pugi::xml_node Parameters = Root.append_child("MeasurementParameters");
+    Info.SaveToXML(Parameters);
+    Config.SaveToXML(Parameters);
+    return std::move(*Helper.EndSaveToStream());
+}
+
+bool SaveMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
+                         TMemoryStream& SeriesSection) {
+    TMeasurementFile File;
+    File.Add(&Document);
+    File.Add(&SeriesSection);
+    return File.SaveToFile(path);
+}
+
+bool LoadMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
+                         TMemoryStream& SeriesSection) {
+    TMeasurementFile File;
+    File.Add(&Document);
+    File.Add(&SeriesSection);
+    return File.LoadFromFile(path);
+}
+
+bool ReadMeasurementDocument(const TMemoryStream& Document, TMeasurementInfo& Info,
+                             TMeasurementConfig& Config, const std::filesystem::path& path) {
+    TXMLFileHelper Helper;
+    const pugi::xml_node Root = Helper.LoadFromStream(&Document);
+    if (!Root)
+        return false;
+    const pugi::xml_node Parameters = Root.child("MeasurementParameters");
+    Info.LoadFromXML(Parameters);
+    Config.LoadFromXML(Parameters);
+    Info.SetFileName(path.filename().string());
+    return true;
+}
+
+} // namespace kyr5

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+#include "Files/MeasurementConfig.h"
+#include "Files/MeasurementInfo.h"
+#include "Files/MemoryStream.h"
+
+namespace kyr5 {
+
+// The two sections of a measurement file: section 0 the XML document with "FileInfo" and
+// "MeasurementParameters", section 1 the series count and the binary series blocks.
+
+inline constexpr const char* kSoftwareVersion = "2021.10.1";
+
+// Section 0 for a file saved at path: sets the information record's file name to the name
+// part of path, then writes the document.
+TMemoryStream MeasurementDocument(TMeasurementInfo& Info, const TMeasurementConfig& Config,
+                                  const std::filesystem::path& path);
+// Writes the two sections as a container at path.
+bool SaveMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
+                         TMemoryStream& SeriesSection);
+// Loads the container at path into the two sections; false when it cannot be read.
+bool LoadMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
+                         TMemoryStream& SeriesSection);
+// Reads "MeasurementParameters" of section 0 into Info and Config and sets the file name;
+// false when the section holds no "File" document.
+bool ReadMeasurementDocument(const TMemoryStream& Document, TMeasurementInfo& Info,
+                             TMeasurementConfig& Config, const std::filesystem::path& path);
+
+} // namespace kyr5
