@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Common/Log.h"
+#include "Connection/Frames/ConnectionLink.h"
 #include "Connection/Frames/FrameReceiver.h"
 #include "Connection/Frames/LinkDevice.h"
 
@@ -11,6 +12,10 @@ namespace kyr5 {
 
 TReceiverThread::TReceiverThread(TLinkConnection& connection, TClock& clock)
     : FConnection(connection), FClock(clock) {}
+
+TReceiverThread::TReceiverThread(TConnection& connection, TClock& clock)
+    : FOwnedLink(std::make_unique<TConnectionLink>(connection)), FConnection(*FOwnedLink),
+      FClock(clock) {}
 
 TReceiverThread::~TReceiverThread() {
     Terminate();
@@ -54,7 +59,17 @@ TDetectorReceiverThread::TDetectorReceiverThread(TLinkConnection& connection, TC
     Start();
 }
 
+TDetectorReceiverThread::TDetectorReceiverThread(TConnection& connection, TClock& clock)
+    : TReceiverThread(connection, clock) {
+    Start();
+}
+
 TLaserReceiverThread::TLaserReceiverThread(TLinkConnection& connection, TClock& clock)
+    : TReceiverThread(connection, clock) {
+    Start();
+}
+
+TLaserReceiverThread::TLaserReceiverThread(TConnection& connection, TClock& clock)
     : TReceiverThread(connection, clock) {
     Start();
 }

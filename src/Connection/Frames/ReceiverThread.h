@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "Common/Clock.h"
 
 namespace kyr5 {
 
+class TConnection;
 class TLinkConnection;
 class TLinkDevice;
 
@@ -18,6 +20,8 @@ public:
     static constexpr std::uint64_t kCycleMs = 1;
 
     TReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    // Runs over a device connection (the application's detector or laser connection).
+    TReceiverThread(TConnection& connection, TClock& clock = SystemClock());
     virtual ~TReceiverThread();
     TReceiverThread(const TReceiverThread&) = delete;
     TReceiverThread& operator=(const TReceiverThread&) = delete;
@@ -33,6 +37,7 @@ protected:
 private:
     void Run(std::stop_token stopToken);
 
+    std::unique_ptr<TLinkConnection> FOwnedLink;
     TLinkConnection& FConnection;
     TClock& FClock;
     std::atomic<TLinkDevice*> FDevice{nullptr};
@@ -42,11 +47,13 @@ private:
 class TDetectorReceiverThread final : public TReceiverThread {
 public:
     TDetectorReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    TDetectorReceiverThread(TConnection& connection, TClock& clock = SystemClock());
 };
 
 class TLaserReceiverThread final : public TReceiverThread {
 public:
     TLaserReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    TLaserReceiverThread(TConnection& connection, TClock& clock = SystemClock());
 };
 
 } // namespace kyr5

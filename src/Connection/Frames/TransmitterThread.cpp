@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Common/Log.h"
+#include "Connection/Frames/ConnectionLink.h"
 #include "Connection/Frames/L2DTransmitter.h"
 #include "Connection/Frames/LinkConnection.h"
 #include "Connection/Frames/LinkDevice.h"
@@ -12,6 +13,10 @@ namespace kyr5 {
 
 TTransmitterThread::TTransmitterThread(TLinkConnection& connection, TClock& clock)
     : FConnection(connection), FClock(clock) {}
+
+TTransmitterThread::TTransmitterThread(TConnection& connection, TClock& clock)
+    : FOwnedLink(std::make_unique<TConnectionLink>(connection)), FConnection(*FOwnedLink),
+      FClock(clock) {}
 
 TTransmitterThread::~TTransmitterThread() {
     Terminate();
@@ -64,7 +69,17 @@ TDetectorTransmitterThread::TDetectorTransmitterThread(TLinkConnection& connecti
     Start(false);
 }
 
+TDetectorTransmitterThread::TDetectorTransmitterThread(TConnection& connection, TClock& clock)
+    : TTransmitterThread(connection, clock) {
+    Start(false);
+}
+
 TLaserTransmitterThread::TLaserTransmitterThread(TLinkConnection& connection, TClock& clock)
+    : TTransmitterThread(connection, clock) {
+    Start(true);
+}
+
+TLaserTransmitterThread::TLaserTransmitterThread(TConnection& connection, TClock& clock)
     : TTransmitterThread(connection, clock) {
     Start(true);
 }

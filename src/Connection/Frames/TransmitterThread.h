@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "Common/Clock.h"
 
 namespace kyr5 {
 
+class TConnection;
 class TLinkConnection;
 class TLinkDevice;
 
@@ -19,6 +21,8 @@ public:
     static constexpr std::uint64_t kCycleMs = 3;
 
     TTransmitterThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    // Runs over a device connection (the application's detector or laser connection).
+    TTransmitterThread(TConnection& connection, TClock& clock = SystemClock());
     virtual ~TTransmitterThread();
     TTransmitterThread(const TTransmitterThread&) = delete;
     TTransmitterThread& operator=(const TTransmitterThread&) = delete;
@@ -37,6 +41,7 @@ protected:
 private:
     void Run(std::stop_token stopToken, bool endWhenDeviceMissing);
 
+    std::unique_ptr<TLinkConnection> FOwnedLink;
     TLinkConnection& FConnection;
     TClock& FClock;
     std::atomic<TLinkDevice*> FDevice{nullptr};
@@ -47,12 +52,14 @@ private:
 class TDetectorTransmitterThread final : public TTransmitterThread {
 public:
     TDetectorTransmitterThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    TDetectorTransmitterThread(TConnection& connection, TClock& clock = SystemClock());
 };
 
 // Ends by itself when it finds no laser device while the laser connection is up.
 class TLaserTransmitterThread final : public TTransmitterThread {
 public:
     TLaserTransmitterThread(TLinkConnection& connection, TClock& clock = SystemClock());
+    TLaserTransmitterThread(TConnection& connection, TClock& clock = SystemClock());
 };
 
 } // namespace kyr5
