@@ -1,0 +1,16 @@
+#include "CNC/CNCControllerType.h"
+
+namespace kyr5 {
+
+std::string GetControllerFileExtension(TCNCControllerType controllerType) {
+    switch (controllerType) {
+    case _ct_siemens:
+        return "arc";
+    case _ct_fanuc:
+        return "NC";
+    default:
+        return "txt";
+    }
+}
+
+} // namespace kyr5
