@@ -24,6 +24,8 @@ std::string EvaluationErrorText(TEvaluationError error) {
         return "series index out of range";
     case TEvaluationError::_ee_no_zone:
         return "no minimum zone was computed";
+    case TEvaluationError::_ee_invalid_parameter:
+        return "a parameter is out of its range";
     }
     return "unknown evaluation error";
 }

@@ -19,6 +19,7 @@ enum class TEvaluationError : std::uint8_t {
     _ee_zero_extent,        // the Y values do not spread: they cannot be rescaled
     _ee_index_out_of_range, // a series number outside the list
     _ee_no_zone,            // no minimum zone was computed (its lines are absent)
+    _ee_invalid_parameter,  // a parameter outside its range (bucket width, alpha)
 };
 
 // English text of an error kind, for logs and messages.

@@ -45,13 +45,13 @@ void SafeMergeSort(typename std::vector<T>::iterator First, typename std::vector
     std::copy(buffer.begin(), buffer.end(), First);
 }
 
-// Sorts Items: exactly by ExactLess (a strict weak order on finite data), then every
+// Sorts Items stably: exactly by ExactLess (a strict weak order on finite data), then every
 // maximal run whose consecutive elements have tolerantly equal leading keys
 // (SameLead(a, b)) again by TolerantLess with the safe merge sort.
 template <typename T, typename TExactLess, typename TSameLead, typename TTolerantLess>
 void TolerantSort(std::vector<T>& Items, TExactLess ExactLess, TSameLead SameLead,
                   TTolerantLess TolerantLess) {
-    std::sort(Items.begin(), Items.end(), ExactLess);
+    std::stable_sort(Items.begin(), Items.end(), ExactLess);
     std::size_t start = 0;
     while (start < Items.size()) {
         std::size_t end = start + 1;
