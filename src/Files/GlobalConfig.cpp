@@ -58,12 +58,8 @@ void TGlobalConfig::SetUnitSet(TUnitSystem System) {
     FTimeDisplayUnit = TUnit::_sec;
 }
 
-bool TGlobalConfig::saveToFile() const {
-    const std::filesystem::path Path = ConfigFilePath();
-    std::error_code Error;
-    std::filesystem::create_directories(Path.parent_path(), Error);
-    TXMLFileHelper Helper;
-    pugi::xml_node Node = Helper.BeginSaveToFile().append_child("GlobalConfig");
+void TGlobalConfig::WriteDocument(pugi::xml_node Root) const {
+    pugi::xml_node Node = Root.append_child("GlobalConfig");
     TXMLHelper::AddNewIntegerValue(Node, "UnitSystem", static_cast<std::int32_t>(FUnitSystem));
     AddUnit(Node, "DistanceDisplayUnit", FDistanceDisplayUnit);
     AddUnit(Node, "DistanceDeviationDisplayUnit", FDistanceDeviationDisplayUnit);
@@ -77,15 +73,10 @@ bool TGlobalConfig::saveToFile() const {
     TXMLHelper::AddNewStringValue(Node, "LogoPath", FLogoPath);
     TXMLHelper::AddNewIntegerValue(Node, "BoundRate", FAveraging);
     TXMLHelper::AddNewDoubleValue(Node, "EtalonAngle", FEtaAngle);
-    return Helper.EndSaveToFile(Path);
 }
 
-bool TGlobalConfig::loadFromFile() {
-    const std::filesystem::path Path = ConfigFilePath();
-    std::error_code Error;
-    std::filesystem::create_directories(Path.parent_path(), Error);
-    TXMLFileHelper Helper;
-    const pugi::xml_node Node = Helper.LoadFromFile(Path).child("GlobalConfig");
+bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {
+    const pugi::xml_node Node = Root.child("GlobalConfig");
     if (!Node)
         return false;
     const std::int32_t System = TXMLHelper::ReadIntegerValue(Node, "UnitSystem");
@@ -104,6 +95,34 @@ bool TGlobalConfig::loadFromFile() {
     FAveraging = TXMLHelper::ReadIntegerValue(Node, "BoundRate");
     FEtaAngle = TXMLHelper::ReadDoubleValue(Node, "EtalonAngle");
     return true;
+}
+
+bool TGlobalConfig::saveToFile() const {
+    const std::filesystem::path Path = ConfigFilePath();
+    std::error_code Error;
+    std::filesystem::create_directories(Path.parent_path(), Error);
+    TXMLFileHelper Helper;
+    WriteDocument(Helper.BeginSaveToFile());
+    return Helper.EndSaveToFile(Path);
+}
+
+TMemoryStream TGlobalConfig::SaveToContainer() const {
+    TXMLFileHelper Helper;
+    WriteDocument(Helper.BeginSaveToFile());
+    return Helper.EndSaveToContainer();
+}
+
+bool TGlobalConfig::loadFromFile() {
+    const std::filesystem::path Path = ConfigFilePath();
+    std::error_code Error;
+    std::filesystem::create_directories(Path.parent_path(), Error);
+    TXMLFileHelper Helper;
+    return ReadDocument(Helper.LoadFromFile(Path));
+}
+
+bool TGlobalConfig::LoadFromContainer(TMemoryStream& FileData) {
+    TXMLFileHelper Helper;
+    return ReadDocument(Helper.LoadFromContainer(FileData));
 }
 
 } // namespace kyr5

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 
 #include "Converter/Unit.h"
+#include "Files/MemoryStream.h"
 #include "Shell/Subject.h"
 
 namespace kyr5 {
@@ -28,6 +30,9 @@ public:
     // otherwise nothing changes. True when the file was taken.
     bool loadFromFile();
     std::filesystem::path ConfigFilePath() const;
+    // The configuration file's bytes, and taking the values from such bytes (consumed).
+    TMemoryStream SaveToContainer() const;
+    bool LoadFromContainer(TMemoryStream& FileData);
 
     TUnitSystem UnitSystem() const { return FUnitSystem; }
     TUnit DistanceDisplayUnit() const { return FDistanceDisplayUnit; }
@@ -62,6 +67,8 @@ public:
 
 private:
     void SetUnitSet(TUnitSystem System);
+    void WriteDocument(pugi::xml_node Root) const;
+    bool ReadDocument(pugi::xml_node Root);
 
     std::filesystem::path FConfigFolder;
     TUnitSystem FUnitSystem = TUnitSystem::_metric;

@@ -64,6 +64,12 @@ bool TImportExportDataController::saveToFile(const std::filesystem::path& path,
 
 bool TImportExportDataController::saveToXML(const std::filesystem::path& path,
                                             TSeriesDataOwner& Controller) {
+    const TMemoryStream Bytes = MeasurementFileBytes(path, Controller);
+    return WriteFileAtomically(path, Bytes.Bytes());
+}
+
+TMemoryStream TImportExportDataController::MeasurementFileBytes(const std::filesystem::path& path,
+                                                                TSeriesDataOwner& Controller) {
     TMemoryStream Document =
         MeasurementDocument(Controller.MeasurementInfo(), Controller.MeasurementConfig(), path);
     TMemoryStream SeriesSection;
@@ -71,7 +77,7 @@ bool TImportExportDataController::saveToXML(const std::filesystem::path& path,
     SeriesSection.WriteInt32(static_cast<std::int32_t>(SeriesList.size()));
     for (const auto& Series : SeriesList)
         Series->saveToStream(SeriesSection);
-    return SaveMeasurementFile(path, Document, SeriesSection);
+    return MeasurementContainer(Document, SeriesSection);
 }
 
 bool TImportExportDataController::exportToMatLab(const TSeriesDataList& SeriesList,
@@ -104,9 +110,19 @@ bool TImportExportDataController::loadFromFileAndEvaluateData(const std::filesys
 
 bool TImportExportDataController::LoadFromXML(const std::filesystem::path& path,
                                               TSeriesDataOwner& Controller) {
+    auto Bytes = ReadWholeFile(path);
+    if (!Bytes)
+        return false;
+    TMemoryStream FileData(std::move(*Bytes));
+    return LoadFromXML(FileData, path, Controller);
+}
+
+bool TImportExportDataController::LoadFromXML(TMemoryStream& FileData,
+                                              const std::filesystem::path& path,
+                                              TSeriesDataOwner& Controller) {
     TMemoryStream Document;
     TMemoryStream SeriesSection;
-    if (!LoadMeasurementFile(path, Document, SeriesSection))
+    if (!LoadMeasurementContainer(FileData, Document, SeriesSection))
         return false;
     if (!ReadMeasurementDocument(Document, Controller.MeasurementInfo(),
                                  Controller.MeasurementConfig(), path))

@@ -22,6 +22,9 @@ public:
     bool saveToFile(const std::filesystem::path& path, TSeriesDataOwner& Controller);
     bool saveToXML(const std::filesystem::path& path, TSeriesDataOwner& Controller);
     bool exportToMatLab(const TSeriesDataList& SeriesList, const std::filesystem::path& path);
+    // The measurement file saveToXML writes for path, in memory.
+    TMemoryStream MeasurementFileBytes(const std::filesystem::path& path,
+                                       TSeriesDataOwner& Controller);
 
     // ".txt" (exactly) imports a text point file and notifies the controller's observers,
     // also after an error; any other name loads a measurement file. False when nothing
@@ -31,6 +34,9 @@ public:
     // Loads a measurement file; true when it held at least one series. Each series is
     // evaluated and announced as it is read.
     bool LoadFromXML(const std::filesystem::path& path, TSeriesDataOwner& Controller);
+    // The same for the bytes of a file named path (FileData is consumed).
+    bool LoadFromXML(TMemoryStream& FileData, const std::filesystem::path& path,
+                     TSeriesDataOwner& Controller);
     // Imports a text point file (see the implementation); raises ETextImportError for a
     // malformed line and std::ios_base::failure when the file cannot be read. Series read
     // before a bad line stay in the controller.

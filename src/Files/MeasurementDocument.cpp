@@ -22,20 +22,21 @@ TMemoryStream MeasurementDocument(TMeasurementInfo& Info, const TMeasurementConf
     return std::move(*Helper.EndSaveToStream());
 }
 
-bool SaveMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
-                         TMemoryStream& SeriesSection) {
+TMemoryStream MeasurementContainer(TMemoryStream& Document, TMemoryStream& SeriesSection) {
     TMeasurementFile File;
     File.Add(&Document);
     File.Add(&SeriesSection);
-    return File.SaveToFile(path);
+    TMemoryStream Container;
+    File.SaveToStream(Container);
+    return Container;
 }
 
-bool LoadMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
-                         TMemoryStream& SeriesSection) {
+bool LoadMeasurementContainer(TMemoryStream& FileData, TMemoryStream& Document,
+                              TMemoryStream& SeriesSection) {
     TMeasurementFile File;
     File.Add(&Document);
     File.Add(&SeriesSection);
-    return File.LoadFromFile(path);
+    return File.LoadFromStream(FileData);
 }
 
 bool ReadMeasurementDocument(const TMemoryStream& Document, TMeasurementInfo& Info,

@@ -17,12 +17,11 @@ inline constexpr const char* kSoftwareVersion = "2021.10.1";
 // part of path, then writes the document.
 TMemoryStream MeasurementDocument(TMeasurementInfo& Info, const TMeasurementConfig& Config,
                                   const std::filesystem::path& path);
-// Writes the two sections as a container at path.
-bool SaveMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
-                         TMemoryStream& SeriesSection);
-// Loads the container at path into the two sections; false when it cannot be read.
-bool LoadMeasurementFile(const std::filesystem::path& path, TMemoryStream& Document,
-                         TMemoryStream& SeriesSection);
+// The container of the two sections.
+TMemoryStream MeasurementContainer(TMemoryStream& Document, TMemoryStream& SeriesSection);
+// Unpacks container bytes (consumed) into the two sections; false when they are damaged.
+bool LoadMeasurementContainer(TMemoryStream& FileData, TMemoryStream& Document,
+                              TMemoryStream& SeriesSection);
 // Reads "MeasurementParameters" of section 0 into Info and Config and sets the file name;
 // false when the section holds no "File" document.
 bool ReadMeasurementDocument(const TMemoryStream& Document, TMeasurementInfo& Info,

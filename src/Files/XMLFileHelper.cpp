@@ -1,5 +1,6 @@
 #include "Files/XMLFileHelper.h"
 
+#include "Files/FileIO.h"
 #include "Files/MeasurementFile.h"
 
 namespace kyr5 {
@@ -46,6 +47,15 @@ bool TXMLFileHelper::EndSaveToFile(const std::filesystem::path& path) {
     return File.SaveToFile(path);
 }
 
+TMemoryStream TXMLFileHelper::EndSaveToContainer() {
+    const std::unique_ptr<TMemoryStream> Section = EndSaveToStream();
+    TMeasurementFile File;
+    File.Add(Section.get());
+    TMemoryStream Container;
+    File.SaveToStream(Container);
+    return Container;
+}
+
 pugi::xml_node TXMLFileHelper::LoadFromStream(const TMemoryStream* data) {
     FXML.reset();
     if (data == nullptr || data->Size() == 0)
@@ -58,10 +68,18 @@ pugi::xml_node TXMLFileHelper::LoadFromStream(const TMemoryStream* data) {
 }
 
 pugi::xml_node TXMLFileHelper::LoadFromFile(const std::filesystem::path& path) {
+    auto Bytes = ReadWholeFile(path);
+    if (!Bytes)
+        return {};
+    TMemoryStream FileData(std::move(*Bytes));
+    return LoadFromContainer(FileData);
+}
+
+pugi::xml_node TXMLFileHelper::LoadFromContainer(TMemoryStream& FileData) {
     TMemoryStream Section;
     TMeasurementFile File;
     File.Add(&Section);
-    if (!File.LoadFromFile(path))
+    if (!File.LoadFromStream(FileData))
         return {};
     return LoadFromStream(&Section);
 }

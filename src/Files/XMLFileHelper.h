@@ -27,11 +27,15 @@ public:
     std::unique_ptr<TMemoryStream> EndSaveToStream();
     // Writes the document as a one-section container; false when that failed.
     bool EndSaveToFile(const std::filesystem::path& path);
+    // The one-section container EndSaveToFile writes, in memory.
+    TMemoryStream EndSaveToContainer();
 
     // The root "File" of the document in data, or a null node when it cannot be parsed.
     pugi::xml_node LoadFromStream(const TMemoryStream* data);
     // Reads a one-section container at path and parses it; a null node on any failure.
     pugi::xml_node LoadFromFile(const std::filesystem::path& path);
+    // The same for container bytes in memory; FileData is consumed.
+    pugi::xml_node LoadFromContainer(TMemoryStream& FileData);
 
     char FOldSeparator;
 

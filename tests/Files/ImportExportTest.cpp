@@ -87,6 +87,27 @@ TEST(MeasurementFiles, SeveralSeriesRoundTripBitExact) {
               std::bit_cast<std::uint64_t>(1.0 / 7.0));
 }
 
+// The reference file was built by tests/data/Files/make_reference.py, with zlib's CRC-32
+// and a scrambler written out separately, not by this program.
+TEST(MeasurementFiles, ReadsAReferenceFileBuiltIndependently) {
+    TFakeSeriesOwner Loaded;
+    TImportExportDataController Files;
+    ASSERT_TRUE(Files.loadFromFileAndEvaluateData(
+        std::filesystem::path(KYR5_TEST_DATA_DIR) / "Files" / "reference_two_series.kyr1", Loaded));
+    ASSERT_EQ(Loaded.Series.size(), 2u);
+    EXPECT_EQ(Loaded.Series[0]->PointListXYZRaw(),
+              (TPointList{{0.001, -0.002, 0.0}, {0.0015, 0.0005, 10.0}, {1e-7, 3.5, 20.0}}));
+    EXPECT_EQ(Loaded.Series[1]->PointListXYZRaw(), (TPointList{{1, 2, 3}}));
+    EXPECT_EQ(Loaded.Info.MachineName(), "Mill");
+    EXPECT_EQ(Loaded.Info.ConnectionInfo(), "USB");
+    EXPECT_EQ(Loaded.Info.FileName(), "reference_two_series.kyr1");
+    EXPECT_EQ(Loaded.Config.MeasurementType(), _mt_axial);
+    EXPECT_EQ(Loaded.Config.EndPosition(), 100.5);
+    EXPECT_EQ(Loaded.Config.NumberOfStages(), 3);
+    EXPECT_EQ(Loaded.Config.StageStep(), 50.25);
+    EXPECT_TRUE(Loaded.Config.IsRadialAxis());
+}
+
 TEST(MeasurementFiles, DocumentCarriesFileInfoAndParameters) {
     TTempFolder Folder;
     TFakeSeriesOwner Source;
