@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CNC/GCodeError.h"
+#include "Common/Assert.h"
 #include "Common/TolerantCompare.h"
 #include "Converter/DistanceConverter.h"
 #include "Files/MeasurementConfig.h"
@@ -23,6 +24,10 @@ double Finite(double value) {
         ThrowNotANumber();
     }
     return value;
+}
+
+[[noreturn]] void NotOfThisKind() {
+    AssertionFailed("GCodeValueOf - value of another kind", "CNC/GCodeValues", __LINE__);
 }
 
 const TMeasurementConfig& SecondOf(const TGCodeValueSource& source) {
@@ -51,8 +56,10 @@ TFormatArg TextValue(TGCodeValue value, const TGCodeValueSource& source) {
         return c0.SpindleAxis();
     case TGCodeValue::SecondAxisZ:
         return SecondOf(source).AxisLabelZ();
-    default:
+    case TGCodeValue::SecondAxisX:
         return SecondOf(source).AxisLabelX();
+    default:
+        NotOfThisKind();
     }
 }
 
@@ -79,8 +86,10 @@ TFormatArg IntegerValue(TGCodeValue value, const TMeasurementConfig& c0) {
         return RadialFactor(c0.IsRadialAxis());
     case TGCodeValue::AutomaticAxialFeed:
         return AutomaticAxialFeed(c0.StartPosition(), c0.EndPosition(), c0.NumberOfStages());
-    default:
+    case TGCodeValue::DwellCount:
         return DwellCount(c0.SpindleRotationSpeed());
+    default:
+        NotOfThisKind();
     }
 }
 
@@ -114,8 +123,10 @@ double RealValue(TGCodeValue value, const TGCodeValueSource& source) {
         return SecondOf(source).StartPosition();
     case TGCodeValue::SecondStartPositionFirstAxis:
         return SecondOf(source).SecondStartPositionFirstAxis;
-    default:
+    case TGCodeValue::SecondEndPosition:
         return SecondOf(source).EndPosition();
+    default:
+        NotOfThisKind();
     }
 }
 
