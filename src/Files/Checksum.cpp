@@ -39,10 +39,41 @@ const std::array<std::uint32_t, 256> kChecksumTable = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
+namespace {
+
+// Tables for eight bytes per step ("slicing by 8"), derived from kChecksumTable: entry b of
+// table k is the remainder of byte b followed by k zero bytes.
+struct TSlicingTables {
+    std::array<std::array<std::uint32_t, 256>, 8> T{};
+    TSlicingTables() {
+        T[0] = kChecksumTable;
+        for (std::size_t k = 1; k < 8; ++k)
+            for (std::size_t b = 0; b < 256; ++b)
+                T[k][b] = (T[k - 1][b] >> 8) ^ kChecksumTable[T[k - 1][b] & 0xFFu];
+    }
+};
+
+std::uint32_t Load32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+} // namespace
+
 std::uint32_t ComputeChecksum(std::span<const std::uint8_t> Bytes) {
+    static const TSlicingTables Tables;
+    const auto& T = Tables.T;
     std::uint32_t Crc = 0xFFFFFFFFu;
-    for (const std::uint8_t Byte : Bytes)
-        Crc = kChecksumTable[(Crc ^ Byte) & 0xFFu] ^ (Crc >> 8);
+    const std::uint8_t* p = Bytes.data();
+    std::size_t Left = Bytes.size();
+    for (; Left >= 8; Left -= 8, p += 8) {
+        const std::uint32_t One = Load32(p) ^ Crc;
+        const std::uint32_t Two = Load32(p + 4);
+        Crc = T[7][One & 0xFFu] ^ T[6][(One >> 8) & 0xFFu] ^ T[5][(One >> 16) & 0xFFu] ^
+              T[4][One >> 24] ^ T[3][Two & 0xFFu] ^ T[2][(Two >> 8) & 0xFFu] ^
+              T[1][(Two >> 16) & 0xFFu] ^ T[0][Two >> 24];
+    }
+    for (; Left > 0; --Left, ++p)
+        Crc = kChecksumTable[(Crc ^ *p) & 0xFFu] ^ (Crc >> 8);
     return Crc ^ 0xFFFFFFFFu;
 }
 

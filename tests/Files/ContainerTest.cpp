@@ -1,6 +1,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -82,13 +83,37 @@ TEST(Checksum, MatchesThePublishedCrc32CheckValues) {
     EXPECT_EQ(ComputeChecksum(Bytes("The quick brown fox jumps over the lazy dog")), 0x414FA339u);
 }
 
+TEST(Checksum, EightByteStepsAgreeWithTheBytewiseRule) {
+    std::mt19937 Random(11);
+    for (std::size_t Length : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 1000u, 4099u}) {
+        std::vector<std::uint8_t> Data(Length);
+        for (std::uint8_t& Byte : Data)
+            Byte = static_cast<std::uint8_t>(Random());
+        std::uint32_t Crc = 0xFFFFFFFFu;
+        for (const std::uint8_t Byte : Data)
+            Crc = kChecksumTable[(Crc ^ Byte) & 0xFFu] ^ (Crc >> 8);
+        EXPECT_EQ(ComputeChecksum(Data), Crc ^ 0xFFFFFFFFu) << Length;
+    }
+}
+
+TEST(SimpleCrypter, ScramblingFromAnOffsetContinuesTheSameRun) {
+    std::vector<std::uint8_t> Whole(3 * 19 * 256 + 5, 0x5A);
+    TSimpleCrypter::Scramble(Whole);
+    for (std::size_t Offset : {1u, 18u, 255u, 4864u, 9000u}) {
+        std::vector<std::uint8_t> Part(Whole.size() - Offset, 0x5A);
+        TSimpleCrypter::Scramble(Part, Offset);
+        EXPECT_TRUE(std::equal(Part.begin(), Part.end(), Whole.begin() + static_cast<long>(Offset)))
+            << Offset;
+    }
+}
+
 TEST(SimpleCrypter, ScramblesWithKeyAndIndexAndRestoresOnSecondPass) {
-    TMemoryStream Plain(std::vector<std::uint8_t>(600, 0));
+    TMemoryStream Plain(std::vector<std::uint8_t>(6000, 0));
     TMemoryStream Cipher;
     TSimpleCrypter::Encrypt(Plain, Cipher);
-    ASSERT_EQ(Cipher.Size(), 600u);
+    ASSERT_EQ(Cipher.Size(), 6000u);
     EXPECT_EQ(Cipher.Position(), 0u);
-    for (std::size_t n = 0; n < 600; ++n)
+    for (std::size_t n = 0; n < 6000; ++n)
         ASSERT_EQ(Cipher.Bytes()[n], static_cast<std::uint8_t>(kKey[n % 19]) ^ (n % 256)) << n;
     EXPECT_EQ(Cipher.Bytes()[19], '#' ^ 19);     // key byte 0 again
     EXPECT_EQ(Cipher.Bytes()[256], kKey[9] ^ 0); // index term 0 again
