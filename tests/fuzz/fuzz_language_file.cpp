@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <spdlog/spdlog.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "Common/Log.h"
 #include "Shell/IniFile.h"
 #include "Shell/Lang.h"
 #include "Shell/TextEncoding.h"
@@ -59,21 +61,33 @@ private:
     TFuzzComponent FComponent;
 };
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kyr5-fuzz-XXXXXX").string();
+// A folder of its own for one input, removed with its file afterwards. It lies on a memory
+// file system where there is one, as every input is written as a file.
+class TInputFolder {
+public:
+    TInputFolder() {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "kyr5-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(Folder(), error);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
+        FPath = pattern;
+    }
+    ~TInputFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(FPath, error);
+    }
+    TInputFolder(const TInputFolder&) = delete;
+    TInputFolder& operator=(const TInputFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
 
 } // namespace
 
@@ -85,12 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckUtf8(entry.Value);
     }
 
-    const std::filesystem::path path = Folder() / "KYR_5_fuzz.lng";
+    // Skipped files and stopped translations are logged; here they are the normal case.
+    static const bool quiet = [] {
+        Log().set_level(spdlog::level::err);
+        return true;
+    }();
+    (void)quiet;
+    const TInputFolder folder;
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(folder.Path() / "KYR_5_fuzz.lng", std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    TLang lang({Folder()});
+    TLang lang({folder.Path()});
     const std::string id = lang.LangList().empty() ? "de" : lang.LangList().front().ID();
     lang.SetLanguage(id);
     CheckUtf8(lang.GetString("DoYouWantToExit", "Do You want to exit"));
