@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "Common/TolerantCompare.h"
 #include "Evaluation/TolerantSort.h"
@@ -14,11 +15,37 @@ namespace {
 // keeping the previous order among tolerantly equal entries.
 void SortByCoordinate(std::vector<TDPoint3D>& List, double TDPoint3D::*Key) {
     TolerantSort(
-        List, [Key](const TDPoint3D& a, const TDPoint3D& b) { return a.*Key < b.*Key; },
+        List, [Key](const TDPoint3D& a) { return a.*Key; },
         [Key](const TDPoint3D& a, const TDPoint3D& b) { return TolerantEqual(a.*Key, b.*Key); },
         [Key](const TDPoint3D& a, const TDPoint3D& b) {
             return TolerantCompare(a.*Key, b.*Key) < 0;
         });
+}
+
+// The first and last entries of the list sorted by deviation (tolerant comparison,
+// stable): the earliest entry tolerantly equal to the smallest deviation and the latest
+// one tolerantly equal to the largest. Found in one pass instead of a sort, since the
+// list is sorted by angle next.
+std::pair<const TDPoint3D*, const TDPoint3D*>
+DeviationExtremes(const std::vector<TDPoint3D>& List) {
+    const TDPoint3D* lowest = &List.front();
+    const TDPoint3D* highest = &List.front();
+    for (const TDPoint3D& P : List) {
+        lowest = P.Y < lowest->Y ? &P : lowest;
+        highest = P.Y > highest->Y ? &P : highest;
+    }
+    const double minimum = lowest->Y;
+    const double maximum = highest->Y;
+    for (const TDPoint3D& P : List) {
+        if (TolerantEqual(P.Y, minimum)) {
+            lowest = &P;
+            break;
+        }
+    }
+    for (const TDPoint3D& P : List) {
+        highest = TolerantEqual(P.Y, maximum) ? &P : highest;
+    }
+    return {lowest, highest};
 }
 
 } // namespace
@@ -133,14 +160,14 @@ bool TCircleErrorMeasurement::evaluateAngularErrorForSeries(const std::vector<TD
         list.emplace_back(angle, d, 0.0);
     }
     FZ = Points.front().Z;
-    SortByCoordinate(list, &TDPoint3D::Y);
     if (!FCircleSmoother.smoothCircle(list, FAngleRangeToSmooth)) {
         return false;
     }
-    FMaxDeviation = list.back().Y;
-    FAngleForMaxDeviation = list.back().X;
-    FMinDeviation = list.front().Y;
-    FAngleForMinDeviation = list.front().X;
+    const auto [lowest, highest] = DeviationExtremes(list);
+    FMaxDeviation = highest->Y;
+    FAngleForMaxDeviation = highest->X;
+    FMinDeviation = lowest->Y;
+    FAngleForMinDeviation = lowest->X;
     SortByCoordinate(list, &TDPoint3D::X);
     return true;
 }

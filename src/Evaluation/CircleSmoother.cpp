@@ -47,11 +47,20 @@ bool TCircleSmoother::smoothCircle(const std::vector<TDPoint3D>& ErrorList, doub
     FBucketRangeRad = 2.0 * std::numbers::pi / FBucketNumber;
     clearData();
     FBucketErrorList.resize(static_cast<std::size_t>(FBucketNumber));
-    for (const TDPoint3D& P : ErrorList) {
-        // Buckets are numbered from 1: bucket k holds ((k-1)w, kw].
-        const double k =
-            std::clamp(std::ceil(P.X / FBucketRangeDeg), 1.0, static_cast<double>(FBucketNumber));
-        FBucketErrorList[static_cast<std::size_t>(k) - 1].push_back(P);
+    // Buckets are numbered from 1: bucket k holds ((k-1)w, kw]; indices here from 0.
+    std::vector<std::size_t> index(ErrorList.size());
+    std::vector<std::size_t> count(FBucketErrorList.size());
+    for (std::size_t i = 0; i < ErrorList.size(); ++i) {
+        const double k = std::clamp(std::ceil(ErrorList[i].X / FBucketRangeDeg), 1.0,
+                                    static_cast<double>(FBucketNumber));
+        index[i] = static_cast<std::size_t>(k) - 1;
+        ++count[index[i]];
+    }
+    for (std::size_t k = 0; k < count.size(); ++k) {
+        FBucketErrorList[k].reserve(count[k]);
+    }
+    for (std::size_t i = 0; i < ErrorList.size(); ++i) {
+        FBucketErrorList[index[i]].push_back(ErrorList[i]);
     }
     const double w = FBucketRangeDeg;
     FSmoothErrorList.reserve(FBucketErrorList.size());

@@ -31,10 +31,7 @@ void TConvexHull2D::Restart(const std::vector<TDoubleCoord>& series) {
         return;
     }
     TolerantSort(
-        FPointList,
-        [](const TDoubleCoord& a, const TDoubleCoord& b) {
-            return a.x < b.x || (a.x == b.x && a.y < b.y);
-        },
+        FPointList, [](const TDoubleCoord& a) { return a.x; },
         [](const TDoubleCoord& a, const TDoubleCoord& b) { return TolerantEqual(a.x, b.x); },
         tolerantLess);
 }
