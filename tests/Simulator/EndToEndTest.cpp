@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -190,6 +191,34 @@ TEST(EndToEnd, ADisconnectedUnitReportsTheConnectionDown) {
     rig.Set->Disconnect(TSimUnit::Detector);
     EXPECT_FALSE(rig.DetectorConnection.CheckConnection());
     EXPECT_TRUE(rig.LaserConnection.CheckConnection());
+}
+
+// Simulation switched on for the process: every connection's search lists the simulated
+// units next to whatever else is attached, until it is switched off.
+TEST(EndToEnd, EnableSimulationAddsTheUnitsToEverySearch) {
+    TManualClock clock(0);
+    EnableSimulation(SpindleScenario(), clock);
+    EXPECT_TRUE(IsSimulationEnabled());
+    const auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    {
+        TConnection connection;
+        std::vector<std::string> names;
+        connection.GetAvailableDevices(names);
+        EXPECT_TRUE(contains(names, "KYR5D_USB_SIM_000001"));
+        EXPECT_TRUE(contains(names, "KYR5L_USB_SIM_000002"));
+        ASSERT_TRUE(connection.SetDeviceID("KYR5L_USB_SIM_000002"));
+        ASSERT_TRUE(connection.Connect());
+        EXPECT_TRUE(connection.CheckConnection());
+        DisableSimulation();
+        EXPECT_FALSE(connection.CheckConnection());
+    }
+    EXPECT_FALSE(IsSimulationEnabled());
+    TConnection connection;
+    std::vector<std::string> names;
+    connection.GetAvailableDevices(names);
+    EXPECT_FALSE(contains(names, "KYR5D_USB_SIM_000001"));
 }
 
 } // namespace
