@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -62,7 +61,8 @@ protected:
             [link = Link] { return std::make_unique<test::TFakePhyLayer>(link); },
             [this](TDevicesIdList& list) {
                 SearchSawSearchButton = Panel.Enabled[TButton::Searching];
-                SearchSawRows = Panel.Rows[TList::Detector].size() + Panel.Rows[TList::Laser].size();
+                SearchSawRows =
+                    Panel.Rows[TList::Detector].size() + Panel.Rows[TList::Laser].size();
                 SearchSawBusy = Panel.BusyDepth > 0;
                 list.Assign(Link->Devices);
                 return TConnectionError::_ok;
@@ -75,7 +75,7 @@ protected:
     }
 
     // The start-stream frame (command 5) waiting in the detector's transmitter, if any.
-    std::optional<TSTDFrame> QueuedStartStream() const {
+    std::optional<TSTDFrame> QueuedStartStream() {
         for (std::size_t i = 0; i < TL2DTransmitter::kSlotCount; ++i) {
             const auto slot = Detector.Transmitter().GetSlot(i);
             if (slot.Key != 0 && slot.Frame.Command() == 5) {
@@ -98,8 +98,7 @@ protected:
     T2D Laser{&Loop, Loop.Clock()};
     TRecordingPanel Panel;
     TManualConnectionView View{
-        Loop, Lang,
-        {&LaserConnection, &DetectorConnection, &Laser, &Detector, [] { return 3; }}};
+        Loop, Lang, {&LaserConnection, &DetectorConnection, &Laser, &Detector, [] { return 3; }}};
 };
 
 TEST_F(ManualConnection, FirstSearchSortsDevicesIntoTheTwoLists) {

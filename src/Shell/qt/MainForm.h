@@ -1,0 +1,131 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "Shell/ApplicationManager.h"
+#include "Shell/qt/Loading.h"
+
+class QTabWidget;
+class QToolButton;
+
+namespace kyr5 {
+
+class T2D;
+class TAdjustmentForm;
+class TConnection;
+class TConnectionPanelFrame;
+class TFastSettingsPanel;
+class TManualConnectionView;
+class TMeasurementView;
+class TMethodChoiceFrame;
+class TObjectHandler;
+class TQtConnectionPanel;
+class TQtMainLoop;
+class TServiceBasicInfoView;
+class TServicePassword;
+class TTABLET;
+class TViewManager;
+
+// The main window: the connection panel on the left, every page of the application on one
+// page control whose tabs show only in service mode, and the fast-settings panel at the left
+// edge. It creates the application manager first and frees it last, after every view that
+// uses the devices.
+class TMainForm final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the frame of a page. Pages without a factory show their name and "not available
+    // yet".
+    using TPageFactory = std::function<QWidget*(QWidget* page, TMainForm& form)>;
+
+    struct TOptions {
+        TApplicationOptions Application;
+        std::map<QString, TPageFactory> PageFactories;
+        // Opens the settings window modally; none: a notice that it is not available yet.
+        std::function<void(bool search)> OpenSettings;
+    };
+
+    static constexpr int kMinimumWidth = 1236;
+    static constexpr int kMinimumHeight = 816;
+
+    TMainForm(TQtMainLoop& mainLoop, TOptions options = {});
+    ~TMainForm() override;
+
+    TApplicationManager& Manager() const { return *FManager; }
+    TViewManager& ViewManager() const { return *FViewManager; }
+    TObjectHandler& TabHandler() const { return *FTabHandler; }
+    TManualConnectionView& ManualConnectionView() const { return *FManualConnectionView2; }
+    TConnectionPanelFrame* ConnectionPanel() const { return FConnectionPanel; }
+    TMethodChoiceFrame* MethodChoice() const { return FMethodChoiceView; }
+    TFastSettingsPanel* FastSettings() const { return FFastSettings; }
+    QTabWidget* Pages() const { return FPages; }
+    TAdjustmentForm* AdjustmentForm();
+    TTABLET* Tablet();
+
+    // Back to the method-choice page, after the current event.
+    void GoToMenu();
+    // Re-applies the language to the window and its frames.
+    void Translate();
+    // The page callback of the frames: selects a page by name.
+    void SelectPageByName(const QString& name);
+    bool IsServiceModeShown() const;
+    // What the start-up splash watches and how it connects.
+    TLoading::TSearch SplashSearch();
+    // The exit question; Yes lets the window close.
+    bool AskExit();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildCentralWidget();
+    void BuildPages();
+    QWidget* AddPage(const QString& name, const QString& caption);
+    void FillPage(QWidget* page, const QString& title);
+    void OnPageChanged(int index);
+    void BindConnectionPanel();
+    void CreateMethodChoice();
+    void ChooseMethod(const QString& page, const char* captionKey, const char* captionDefault);
+    void ChooseLiveMeasurement();
+    void OpenSettings(bool search);
+    void ShowAdjustment();
+    void ConnectDetectorClicked();
+    void ConnectLaserClicked();
+    void StartStatusReports(TConnection& connection, T2D& device);
+    void ConnectByName(const std::string& name);
+    void FeedServiceCode(const QString& text);
+    void ToggleServiceModeOnScreen();
+    bool IsDetectorConnected() const;
+    void SetCaption(const QString& suffix);
+
+    TQtMainLoop& FMainLoop;
+    TOptions FOptions;
+    std::unique_ptr<TApplicationManager> FManager;
+    std::unique_ptr<TViewManager> FViewManager;
+    std::unique_ptr<TObjectHandler> FTabHandler;
+    QTabWidget* FPages = nullptr;
+    TConnectionPanelFrame* FConnectionPanel = nullptr;
+    QToolButton* FShowPanelButton = nullptr;
+    TFastSettingsPanel* FFastSettings = nullptr;
+    TMethodChoiceFrame* FMethodChoiceView = nullptr;
+    TMeasurementView* FMeasurementView = nullptr;
+    TServiceBasicInfoView* FServiceBasicInfoView = nullptr;
+    std::unique_ptr<TQtConnectionPanel> FConnectionPanelBinding;
+    std::unique_ptr<TManualConnectionView> FManualConnectionView2;
+    std::unique_ptr<TServicePassword> FServicePassword;
+    QPointer<TAdjustmentForm> FAdjustmentForm;
+    QPointer<TTABLET> FTablet;
+    std::map<QString, QString> FShownPageFactories; // pages whose frame lives while shown
+    bool FExitConfirmed = false;
+    const QEvent* FLastKeyEvent = nullptr;
+    QPointer<QWidget> FLastKeyReceiver;
+};
+
+} // namespace kyr5

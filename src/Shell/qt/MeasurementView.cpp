@@ -1,0 +1,67 @@
+#include "Shell/qt/MeasurementView.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include "Common/Format.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Device/2D.h"
+#include "Shell/Lang.h"
+#include "Shell/qt/BeamChart.h"
+
+namespace kyr5 {
+
+namespace {
+const QString kAlertStyle = QStringLiteral("color: #b91c1c;");
+} // namespace
+
+TMeasurementView::TMeasurementView(TConnection& detectorConnection, T2D& detector,
+                                   const TLang& lang, TBeamChart* chart, QLabel* coordinates,
+                                   QObject* parent)
+    : QObject(parent), FDetectorConnection(detectorConnection), FDetector(detector), FLang(lang),
+      FChart(chart), FCoordinates(coordinates), FTimer(new QTimer(this)) {
+    connect(FTimer, &QTimer::timeout, this, &TMeasurementView::Tick);
+    FTimer->start(kTickMs);
+    Tick();
+}
+
+void TMeasurementView::Tick() {
+    const bool connected = FDetectorConnection.CheckConnection();
+    if (connected) {
+        const TXYDataValues beam = FDetector.FXYData.Snapshot();
+        FChart->SetBeam(beam.FX, beam.FY,
+                        beam.IsValid() ? TBeamChart::TLook::Valid : TBeamChart::TLook::NotValid);
+        FChart->SetAnnotation(FChart->IsFullScreen()
+                                  ? QString::fromStdString(Format("X: %.1f µm", beam.FX) + "\n" +
+                                                           Format("Y: %.1f µm", beam.FY))
+                                  : QStringLiteral("X: Y:"));
+    } else {
+        const QPointF at = FChart->BubblePosition();
+        FChart->SetBeam(at.x(), at.y(), TBeamChart::TLook::Disconnected);
+        FChart->SetAnnotation(QStringLiteral("X: Y:"));
+    }
+    if (FIterator % kLabelEveryTicks == 0) {
+        WriteCoordinates(connected);
+    }
+    ++FIterator;
+}
+
+void TMeasurementView::WriteCoordinates(bool connected) {
+    if (!connected) {
+        FCoordinates->setText(QString::fromStdString(
+            FLang.GetString("DetectorIsNotConnected", "Detector is not connected")));
+        FCoordinates->setStyleSheet(kAlertStyle);
+        return;
+    }
+    const TXYDataValues beam = FDetector.FXYData.Snapshot();
+    if (beam.IsValid()) {
+        FCoordinates->setText(
+            QString::fromStdString(Format("X: %.1f     Y: %.1f", beam.FX, beam.FY)));
+        FCoordinates->setStyleSheet(QString());
+    } else {
+        FCoordinates->setText(QStringLiteral("X: --     Y: --"));
+        FCoordinates->setStyleSheet(kAlertStyle);
+    }
+}
+
+} // namespace kyr5

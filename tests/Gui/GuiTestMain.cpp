@@ -1,0 +1,48 @@
+// Qt Test entry of the window tests: one QApplication, a private data folder, the test
+// classes in turn.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "GuiTestSupport.h"
+
+namespace kyr5::test {
+
+void AnswerNextMessageBox(int standardButton) {
+    auto* poll = new QTimer;
+    auto* tries = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, standardButton] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QAbstractButton* button =
+            box != nullptr ? box->button(static_cast<QMessageBox::StandardButton>(standardButton))
+                           : nullptr;
+        if (button != nullptr) {
+            button->click();
+        } else if (dialog != nullptr) {
+            dialog->accept();
+        }
+        if (dialog != nullptr || ++*tries > 500) {
+            poll->stop();
+            poll->deleteLater();
+            delete tries;
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace kyr5::test
+
+int main(int argc, char** argv) {
+    // Configuration, service code and log go to a private folder, never the user's.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", data.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    int failures = 0;
+    failures += kyr5::test::RunQtPartsTests(argc, argv);
+    failures += kyr5::test::RunMainWindowTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+class QTemporaryDir;
+
+namespace kyr5::test {
+
+// Runs one test class; each of the gui test files registers its class here.
+int RunMainWindowTests(int argc, char** argv);
+int RunQtPartsTests(int argc, char** argv);
+
+// Answers the next modal message box with the given button (another modal dialog is
+// accepted), from the event loop, as a user would; stops looking after a bounded wait.
+void AnswerNextMessageBox(int standardButton);
+
+} // namespace kyr5::test

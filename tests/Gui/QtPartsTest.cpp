@@ -1,0 +1,249 @@
+// The Qt parts of the shell on their own: main loop, redraw coalescing, page manager, frame
+// holder, method button row, translation binding.
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "GuiTestSupport.h"
+#include "Shell/Lang.h"
+#include "Shell/qt/CoalescedRedraw.h"
+#include "Shell/qt/MethodChoiceFrame.h"
+#include "Shell/qt/ObjectHandler.h"
+#include "Shell/qt/QtMainLoop.h"
+#include "Shell/qt/QtTranslatable.h"
+#include "Shell/qt/ViewManager.h"
+
+namespace kyr5::test {
+
+class TQtPartsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainLoopRunsPostsAndTimersOnTheGuiThread();
+    void closedMainLoopReleasesWaitingThreads();
+    void redrawsAreCoalesced();
+    void pageManagerFindsPagesByExactName();
+    void frameHolderOwnsAndFreesItsFrames();
+    void methodButtonsFillTheRowCentred();
+    void translationReachesCaptionsHintsItemsAndTitles();
+};
+
+void TQtPartsTest::mainLoopRunsPostsAndTimersOnTheGuiThread() {
+    TQtMainLoop loop;
+    QVERIFY(loop.IsMainThread());
+    std::atomic<int> ranOnMain{0};
+    std::atomic<int> ranElsewhere{0};
+    std::thread worker([&] {
+        QVERIFY(!loop.IsMainThread());
+        loop.Post([&] { (loop.IsMainThread() ? ranOnMain : ranElsewhere)++; });
+        loop.PostAndWait([&] { (loop.IsMainThread() ? ranOnMain : ranElsewhere)++; });
+    });
+    // PostAndWait from the worker needs the GUI thread to serve it.
+    QTRY_COMPARE(ranOnMain.load(), 2);
+    worker.join();
+    QCOMPARE(ranElsewhere.load(), 0);
+
+    int ticks = 0;
+    const auto periodic = loop.StartTimer(5, [&] { ++ticks; });
+    bool once = false;
+    loop.StartTimer(
+        5, [&] { once = true; }, true);
+    QTRY_VERIFY(ticks >= 3 && once);
+    loop.StopTimer(periodic);
+    const int stoppedAt = ticks;
+    QTest::qWait(50);
+    QCOMPARE(ticks, stoppedAt);
+}
+
+void TQtPartsTest::closedMainLoopReleasesWaitingThreads() {
+    auto loop = std::make_unique<TQtMainLoop>();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        loop->PostAndWait([&] { ran = true; });
+        returned = true;
+    });
+    // The GUI thread does not serve it (no event processing here); Close releases it.
+    while (!returned) {
+        loop->Close();
+        std::this_thread::yield();
+    }
+    worker.join();
+    loop.reset(); // the queued task is dropped with the loop
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+}
+
+void TQtPartsTest::redrawsAreCoalesced() {
+    std::atomic<int> draws{0};
+    TCoalescedRedraw redraw([&] { ++draws; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 2000; ++i) {
+            redraw.Request();
+            if (i % 100 == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    worker.join();
+    QTRY_VERIFY(draws >= 1);
+    QTest::qWait(2 * TCoalescedRedraw::kDefaultIntervalMs);
+    // At most one redraw per 40 ms of the time the requests took, plus the last one.
+    const qint64 bound = elapsed.elapsed() / TCoalescedRedraw::kDefaultIntervalMs + 2;
+    QVERIFY2(draws <= bound, qPrintable(QString("%1 draws, bound %2").arg(draws).arg(bound)));
+    // A request after the pass is drawn.
+    const int before = draws;
+    redraw.Request();
+    QTRY_COMPARE(draws.load(), before + 1);
+}
+
+void TQtPartsTest::pageManagerFindsPagesByExactName() {
+    QTabWidget pages;
+    for (const char* name : {"tsMethodChoice", "Axial", "Straightness"}) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        pages.addTab(page, name);
+    }
+    TViewManager manager(&pages);
+    QCOMPARE(manager.findPageByName("Axial"), 1);
+    QCOMPARE(manager.findPageByName("axial"), -1);
+    QVERIFY(manager.setPage("Straightness"));
+    QCOMPARE(pages.currentIndex(), 2);
+    bool thrown = false;
+    try {
+        manager.setPage("Missing");
+    } catch (const std::out_of_range& e) {
+        thrown = QString(e.what()) == "The tab does not exist.";
+    }
+    QVERIFY(thrown);
+    QCOMPARE(pages.currentIndex(), 2);
+}
+
+void TQtPartsTest::frameHolderOwnsAndFreesItsFrames() {
+    TObjectHandler holder;
+    holder.DeletetAll(); // empty: nothing happens
+    QVERIFY(holder.getList().empty());
+    QWidget parent;
+    QPointer<QWidget> first = new QWidget(&parent);
+    QPointer<QWidget> second = new QWidget(&parent);
+    QPointer<QWidget> third = new QWidget(&parent);
+    holder.add(first);
+    holder.add(second);
+    holder.add(third);
+    holder.remove(1);
+    QVERIFY(second.isNull());
+    QCOMPARE(holder.getList().size(), 2u);
+    delete third.data(); // freed elsewhere: the holder does not free it twice
+    QCOMPARE(holder.getList().size(), 1u);
+    holder.DeletetAll();
+    QVERIFY(first.isNull());
+    QVERIFY(holder.getList().empty());
+}
+
+void TQtPartsTest::methodButtonsFillTheRowCentred() {
+    QWidget page;
+    page.resize(1100, 700);
+    auto* frame = new TMethodChoiceFrame(&page, {});
+    frame->MethodPanel()->setGeometry(0, 0, 1000, 400);
+    frame->arrangeButtons();
+    const char* row[] = {"btnAxial", "btnStraightness", "btnSquareness", "live_measure_btn"};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = frame->MethodPanel()->findChild<QToolButton*>(row[i]);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->geometry(), QRect(10 + i * 250, 125, 230, 150));
+    }
+}
+
+// Writes a language file as the program's files are: UTF-16 LE with a byte-order mark.
+void WriteLanguageFile(const QString& path, const QString& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        bytes.append(static_cast<char>(unit & 0xFF));
+        bytes.append(static_cast<char>(unit >> 8));
+    }
+    file.write(bytes);
+}
+
+void TQtPartsTest::translationReachesCaptionsHintsItemsAndTitles() {
+    QTemporaryDir folder;
+    WriteLanguageFile(folder.filePath("KYR_5_Deutsch.lng"),
+                      "[ID]\r\nLangId=de\r\nLangName=Deutsch\r\n"
+                      "[Strings]\r\nDoYouWantToExit=Wollen Sie beenden\r\n"
+                      "[TestFrame]\r\nTestFrame.Caption=Prüfrahmen\r\n"
+                      "btnStart.Caption=Start!\r\nbtnStart.Hint=Startet die Messung\r\n"
+                      "lblInfo.caption=Hinweis\r\nmissing.Caption=nothing\r\n"
+                      "rgMode.Items.0=Eins\r\nrgMode.Items.1=Zwei\r\nrgMode.Items.2=Drei\r\n"
+                      "cbUnit.Items.0=mm\r\ncbUnit.Items.1=Zoll\r\n"
+                      "grpBox.Caption=Gruppe\r\n");
+    TLang lang(std::vector<std::filesystem::path>{folder.path().toStdString()});
+    lang.SetLanguage("de");
+    QCOMPARE(lang.GetString("DoYouWantToExit", "Do You want to exit"), "Wollen Sie beenden");
+
+    QWidget frame;
+    frame.setObjectName("TestFrame");
+    auto* start = new QPushButton("Start", &frame);
+    start->setObjectName("btnStart");
+    auto* info = new QLabel("Info", &frame);
+    info->setObjectName("LBLINFO"); // component names compare without case
+    auto* group = new QGroupBox("Mode", &frame);
+    group->setObjectName("rgMode");
+    QRadioButton* radios[3];
+    for (int i = 0; i < 3; ++i) {
+        radios[i] = new QRadioButton(QString::number(i), group);
+    }
+    radios[1]->setChecked(true);
+    int clicks = 0;
+    for (QRadioButton* radio : radios) {
+        connect(radio, &QRadioButton::toggled, [&clicks] { ++clicks; });
+    }
+    auto* combo = new QComboBox(&frame);
+    combo->setObjectName("cbUnit");
+    combo->addItems({"mm", "inch"});
+    combo->setCurrentIndex(1);
+    auto* box = new QGroupBox("Box", &frame);
+    box->setObjectName("grpBox");
+
+    TQtTranslatable::Translate(lang, &frame);
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Prüfrahmen"));
+    QCOMPARE(start->text(), QStringLiteral("Start!"));
+    QCOMPARE(start->toolTip(), QStringLiteral("Startet die Messung"));
+    QCOMPARE(info->text(), QStringLiteral("Hinweis"));
+    QCOMPARE(radios[0]->text(), QStringLiteral("Eins"));
+    QCOMPARE(radios[2]->text(), QStringLiteral("Drei"));
+    QVERIFY(radios[1]->isChecked());
+    QCOMPARE(clicks, 0);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("Zoll"));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(box->title(), QStringLiteral("Gruppe"));
+}
+
+int RunQtPartsTests(int argc, char** argv) {
+    TQtPartsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace kyr5::test
+
+#include "QtPartsTest.moc"
