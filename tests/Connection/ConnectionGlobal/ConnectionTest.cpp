@@ -10,6 +10,7 @@
 #include "Common/Clock.h"
 #include "Connection/ConnectionGlobal/SimulatedBeamSource.h"
 #include "FakePhyLayer.h"
+#include "TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -262,7 +263,8 @@ TEST_F(ConnectionTest, DestructionClosesALinkThatStillAnswers) {
 }
 
 TEST_F(ConnectionTest, RawReceiveLogWritesEachReadAsHex) {
-    const auto path = std::filesystem::path(testing::TempDir()) / "kyr5_raw_receive.txt";
+    const test::TTempFolder temp("kyr5_raw_receive");
+    const auto path = temp.Path() / "out.txt";
     ASSERT_TRUE(Connection.StartRawReceiveLog(path));
     ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_usb, "KYR5D_USB000001")));
     std::uint8_t buffer[8];
@@ -280,7 +282,6 @@ TEST_F(ConnectionTest, RawReceiveLogWritesEachReadAsHex) {
     EXPECT_EQ(first, "A70C00");
     EXPECT_EQ(second, "FF");
     EXPECT_TRUE(rest.empty() && file.eof());
-    std::filesystem::remove(path);
 }
 
 // A layer the main thread lets go while the receiving thread is inside it lives until the

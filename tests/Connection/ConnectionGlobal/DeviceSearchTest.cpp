@@ -2,6 +2,7 @@
 
 #include "Common/Clock.h"
 #include "Connection/ConnectionGlobal/Connection.h"
+#include "Connection/ConnectionGlobal/USBConnection.h"
 #include "FakePhyLayer.h"
 
 namespace kyr5 {
@@ -182,6 +183,22 @@ TEST_F(DeviceSearchTest, SetDeviceIdTakesTheLastEntryOfThatName) {
 
     ASSERT_TRUE(Connection.Connect());
     EXPECT_EQ(Link(TConnectionType::_usb).Count("connect KYR5D_USB000001"), 1);
+}
+
+// The process's registry holds the layers of this library from the start; a search over the
+// real machine (libusb, sysfs, BlueZ storage) completes and lists accepted names only.
+TEST(DefaultPhyLayers, UsbAndSerialAreRegisteredAndSearchable) {
+    EXPECT_TRUE(PhyLayerRegistry().IsRegistered(TConnectionType::_usb));
+    EXPECT_TRUE(PhyLayerRegistry().IsRegistered(TConnectionType::_serial));
+    EXPECT_NE(dynamic_cast<TUSBConnection*>(PhyLayerRegistry().Create(TConnectionType::_usb).get()),
+              nullptr);
+    TConnection connection;
+    std::vector<std::string> names;
+    connection.GetAvailableDevices(names);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(TPhyLayer::IsAcceptedDevice(name)) << name;
+    }
+    EXPECT_FALSE(connection.Connect());
 }
 
 } // namespace

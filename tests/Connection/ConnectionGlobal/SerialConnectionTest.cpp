@@ -8,6 +8,7 @@
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Connection/ConnectionGlobal/SerialPortFinder.h"
 #include "PseudoTerminal.h"
+#include "TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -71,8 +72,8 @@ TEST_F(SerialConnectionTest, PeerClosingIsAConnectionFailure) {
 }
 
 TEST_F(SerialConnectionTest, OnlyTerminalCharacterDevicesAreOpened) {
-    const fs::path folder = fs::path(testing::TempDir()) / "kyr5_serial_refuse";
-    fs::create_directories(folder);
+    const test::TTempFolder temp("kyr5_serial_refuse");
+    const fs::path folder = temp.Path();
     std::ofstream(folder / "regular") << "not a port";
     struct TCase {
         fs::path Path;
@@ -92,7 +93,6 @@ TEST_F(SerialConnectionTest, OnlyTerminalCharacterDevicesAreOpened) {
             << serial.IOLastErrorText();
         EXPECT_FALSE(serial.IsOpen());
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(SerialConnectionTest, ClosedPortFailsAndDisconnectIsHarmless) {
@@ -125,7 +125,7 @@ TEST_F(SerialConnectionTest, PortIsExclusiveWhileOpen) {
 // and the peer's end of the link.
 TEST_F(SerialConnectionTest, ConnectionFindsAndUsesANamedPort) {
     TSerialPortSettings settings;
-    settings.SysRoot = fs::path(testing::TempDir()) / "kyr5_no_sysfs";
+    settings.SysRoot = "/nonexistent/sys";
     settings.ExplicitPorts = {{"KYR5D_USB000007", Peer.SlavePath()},
                               {"", "/dev/pts/KYR5L_USB000008"},
                               {"Modem", "/dev/ttyS0"}};

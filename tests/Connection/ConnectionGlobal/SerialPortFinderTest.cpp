@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Connection/ConnectionGlobal/SerialConnection.h"
+#include "TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 class SerialPortFinderTest : public testing::Test {
 protected:
     SerialPortFinderTest() {
-        fs::remove_all(Root);
         Settings.SysRoot = Root / "sys";
         Settings.DevRoot = Root / "dev";
         Settings.BluetoothRoot = Root / "bluetooth";
@@ -37,8 +37,6 @@ protected:
               "[General]\nAlias=Detector\nName=KYR5D_BT000043\nClass=0x001f00\n");
         Settings.ExplicitPorts = {{"", "/tmp/kyr5/KYR5D_USB000999"}};
     }
-    ~SerialPortFinderTest() override { fs::remove_all(Root); }
-
     static void Write(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text;
@@ -58,7 +56,8 @@ protected:
         Write(Settings.SysRoot / "class" / "tty" / tty / "address", address);
     }
 
-    fs::path Root = fs::path(testing::TempDir()) / "kyr5_fake_sysfs";
+    test::TTempFolder Folder{"kyr5_fake_sysfs"};
+    fs::path Root = Folder.Path();
     TSerialPortSettings Settings;
 };
 
