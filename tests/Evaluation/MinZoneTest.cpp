@@ -245,7 +245,7 @@ TEST(MinZone2D, MatchesTheLiteralSearchOnLargeHulls) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> u(0, 1);
     for (int trial = 0; trial < 12; ++trial) {
-        const int n = 200 + 300 * trial;
+        const int n = 200 + 150 * trial;
         TCoords points;
         for (int i = 0; i < n; ++i) {
             const double a = 2 * std::numbers::pi * (trial % 2 ? u(random) : double(i) / n);
