@@ -348,6 +348,19 @@ bool TConnection::GetReadDataCount(std::uint32_t& size) {
     return false;
 }
 
+bool TConnection::WaitForData(std::uint32_t timeoutMs) {
+    const TLayerPtr layer = FConnected ? Layer() : nullptr;
+    if (!layer) {
+        return false;
+    }
+    try {
+        return layer->IOWaitForData(timeoutMs);
+    } catch (const std::exception& error) {
+        Log().warn("waiting for data failed: {}", error.what());
+        return false;
+    }
+}
+
 std::string TConnection::GetDriverVersion() {
     const TLayerPtr layer = Layer();
     if (!layer) {

@@ -53,6 +53,9 @@ public:
     bool Send(const std::uint8_t* Bufor, std::uint32_t& size);
     bool Read(std::uint8_t* bufor, std::uint32_t& size);
     bool GetReadDataCount(std::uint32_t& size);
+    // Receiving thread: waits for received bytes where the layer can (see
+    // TPhyLayer::IOWaitForData); false at once when not connected.
+    bool WaitForData(std::uint32_t timeoutMs);
     std::string GetDriverVersion();
     // The type of the selection, not the live state.
     bool IsConnectedViaUSB() const;

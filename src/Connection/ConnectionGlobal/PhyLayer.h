@@ -36,6 +36,11 @@ public:
     virtual TConnectionError IOGetReadDataCount(std::uint32_t& Size) = 0;
     virtual std::string IOGetDriverVersion() = 0;
 
+    // Waits until received bytes are waiting or timeoutMs has passed; true when it waited
+    // that way. A layer that cannot wait for its device returns false at once (the receiving
+    // thread then sleeps its cycle), as does a layer whose link is down or hung up.
+    virtual bool IOWaitForData(std::uint32_t timeoutMs) { return false; }
+
     // Why the last failed operation failed, for logs and the command line; empty if unknown.
     virtual std::string IOLastErrorText() const { return {}; }
 

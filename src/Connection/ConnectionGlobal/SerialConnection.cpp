@@ -247,6 +247,29 @@ TConnectionError TSerialConnection::IOGetReadDataCount(std::uint32_t& Size) {
     return TConnectionError::_ok;
 }
 
+bool TSerialConnection::IOWaitForData(std::uint32_t timeoutMs) {
+    // The wait runs on a duplicate of the handle and outside the locks: the other threads
+    // keep using the port meanwhile, and a disconnect closing the port cannot hand the
+    // number to another file while the wait still polls it.
+    int waitHandle = -1;
+    {
+        std::lock_guard lock(FReadLock);
+        const int handle = FHandle;
+        if (handle < 0) {
+            return false;
+        }
+        waitHandle = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    }
+    if (waitHandle < 0) {
+        return false;
+    }
+    pollfd port{waitHandle, POLLIN, 0};
+    const int ready = poll(&port, 1, static_cast<int>(timeoutMs));
+    close(waitHandle);
+    // A hung-up port reports itself at once, every time: no waiting happened.
+    return ready >= 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
 std::string TSerialConnection::IOGetDriverVersion() {
     std::lock_guard lock(FTextLock);
     return FPath.empty() ? std::string() : "Serial port: " + FPath.string();

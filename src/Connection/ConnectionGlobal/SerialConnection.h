@@ -32,6 +32,8 @@ public:
     // _error once the other end has hung up (device unplugged, peer closed) and nothing
     // is left to read.
     TConnectionError IOGetReadDataCount(std::uint32_t& Size) override;
+    // Waits on the port itself (poll), so an idle link costs no polling.
+    bool IOWaitForData(std::uint32_t timeoutMs) override;
     std::string IOGetDriverVersion() override;
     std::string IOLastErrorText() const override;
 

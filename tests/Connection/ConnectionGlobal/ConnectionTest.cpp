@@ -92,6 +92,7 @@ TEST_F(ConnectionTest, OperationsOnADisconnectedConnectionFailWithoutTouchingThe
     size = 4;
     EXPECT_FALSE(Connection.GetReadDataCount(size));
     EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(Connection.WaitForData(1));
     EXPECT_EQ(Usb->Count("write") + Usb->Count("read"), 0);
 }
 

@@ -71,6 +71,21 @@ TEST_F(SerialConnectionTest, PeerClosingIsAConnectionFailure) {
     EXPECT_NE(serial.IOLastErrorText(), "");
 }
 
+TEST_F(SerialConnectionTest, WaitForDataWaitsOnTheOpenPortOnly) {
+    TSerialConnection serial;
+    EXPECT_FALSE(serial.IOWaitForData(1)) << "closed port: no waiting";
+    ASSERT_EQ(serial.OpenPort(Peer.SlavePath()), TConnectionError::_ok);
+    EXPECT_TRUE(serial.IOWaitForData(1)) << "idle port: waited the time";
+    ASSERT_TRUE(Peer.Write({7}));
+    ASSERT_TRUE(serial.IOWaitForData(5000));
+    std::uint32_t waiting = 0;
+    ASSERT_TRUE(Eventually([&] {
+        return serial.IOGetReadDataCount(waiting) == TConnectionError::_ok && waiting == 1;
+    }));
+    Peer.Close();
+    EXPECT_TRUE(Eventually([&] { return !serial.IOWaitForData(1); })) << "hung up: no waiting";
+}
+
 TEST_F(SerialConnectionTest, OnlyTerminalCharacterDevicesAreOpened) {
     const test::TTempFolder temp("kyr5_serial_refuse");
     const fs::path folder = temp.Path();
@@ -148,6 +163,7 @@ TEST_F(SerialConnectionTest, ConnectionFindsAndUsesANamedPort) {
     ASSERT_TRUE(connection.Send(frame, size));
     EXPECT_EQ(Peer.Read(3), std::vector<std::uint8_t>(frame, frame + 3));
     ASSERT_TRUE(Peer.Write({9, 8}));
+    EXPECT_TRUE(connection.WaitForData(5000));
     ASSERT_TRUE(Eventually([&] { return connection.GetReadDataCount(size) && size == 2; }));
     std::uint8_t bytes[2];
     ASSERT_TRUE(connection.Read(bytes, size));
