@@ -19,12 +19,12 @@ constexpr int kReadDataCountAssertLine = 276;
 } // namespace
 
 TConnection::TConnection(TClock& clock, TPhyLayerRegistry& registry)
-    : FClock(clock), FRegistry(registry), FOwnerThread(std::this_thread::get_id()) {}
+    : FClock(clock), FRegistry(registry) {}
 
 TConnection::~TConnection() {
     try {
         // Close the link if the layer still answers, then free every layer on this thread.
-        if (const TLayerPtr layer = Layer()) {
+        if (const TLayerPtr layer = FConnection.Get()) {
             std::uint32_t waiting = 0;
             if (layer->IOGetReadDataCount(waiting) == TConnectionError::_ok) {
                 layer->IODisconnect();
@@ -34,8 +34,6 @@ TConnection::~TConnection() {
         Log().warn("closing the connection failed: {}", error.what());
     }
     FConnected = false;
-    ReleaseLayer();
-    DestroyRetiredLayers(true);
 }
 
 // Runs one physical-layer call; an exception from the layer counts as an ordinary failure.
@@ -51,19 +49,11 @@ TConnectionError TConnection::Guarded(const char* operation, TCall&& call) {
     return TConnectionError::_error;
 }
 
-TConnection::TLayerPtr TConnection::Layer() const {
-    std::lock_guard lock(FStateLock);
-    return FConnection;
-}
-
 TConnection::TLayerPtr TConnection::EnsureLayer(TConnectionType type) {
-    {
-        std::lock_guard lock(FStateLock);
-        if (FConnection && FConnectionLayerType == type) {
-            return FConnection;
-        }
+    if (TLayerPtr layer = FConnection.GetOfType(type)) {
+        return layer;
     }
-    ReleaseLayer();
+    FConnection.Release();
     TLayerPtr created;
     try {
         created = FRegistry.Create(type);
@@ -74,50 +64,8 @@ TConnection::TLayerPtr TConnection::EnsureLayer(TConnectionType type) {
         Log().warn("no physical layer for connection type {}", ConnectionTypeName(type));
         return nullptr;
     }
-    std::lock_guard lock(FStateLock);
-    FConnection = created;
-    FConnectionLayerType = type;
+    FConnection.Set(created, type);
     return created;
-}
-
-void TConnection::ReleaseLayer() {
-    {
-        std::lock_guard lock(FStateLock);
-        if (FConnection) {
-            FRetiredLayers.push_back(std::move(FConnection));
-        }
-        FConnection.reset();
-        FConnectionLayerType = TConnectionType::_none;
-    }
-    DestroyRetiredLayers(false);
-}
-
-// A retired layer is destroyed here, on the owner thread, once this list holds its only
-// reference: no link thread is inside it and none can reach it any more.
-void TConnection::DestroyRetiredLayers(bool all) {
-    if (!all && !IsOwnerThread()) {
-        return;
-    }
-    std::vector<TLayerPtr> unused;
-    {
-        std::lock_guard lock(FStateLock);
-        for (auto it = FRetiredLayers.begin(); it != FRetiredLayers.end();) {
-            if (all || it->use_count() == 1) {
-                unused.push_back(std::move(*it));
-                it = FRetiredLayers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    // Destructors run outside the lock: a Bluetooth layer waits for its link to close.
-    for (TLayerPtr& layer : unused) {
-        try {
-            layer.reset();
-        } catch (...) {
-            Log().warn("freeing a physical layer failed");
-        }
-    }
 }
 
 bool TConnection::SetResult(TConnectionError result) {
@@ -126,7 +74,7 @@ bool TConnection::SetResult(TConnectionError result) {
 }
 
 bool TConnection::GetAvailableDevices(std::vector<std::string>& DeviceList) {
-    DestroyRetiredLayers(false);
+    FConnection.DestroyUnused();
     FDevicesList.Clear();
     // USB first; Bluetooth discovery only when the USB enumeration worked; then every other
     // registered type.
@@ -199,7 +147,7 @@ bool TConnection::Connect(const TDeviceID& DeviceId) {
 }
 
 bool TConnection::Connect() {
-    DestroyRetiredLayers(false);
+    FConnection.DestroyUnused();
     const TDeviceID selected = SelectedDevice();
     if (selected.FFullName.empty()) {
         return false;
@@ -224,31 +172,31 @@ bool TConnection::OpenLayer(const TLayerPtr& layer, const TDeviceID& device) {
     if (!SetResult(Guarded("connect", [&] { return layer->IOConnect(device); }))) {
         return false;
     }
-    if (Layer() != layer) {
+    if (FConnection.Get() != layer) {
         return SetResult(TConnectionError::_error);
     }
     return true;
 }
 
 bool TConnection::Disconnect() {
-    DestroyRetiredLayers(false);
+    FConnection.DestroyUnused();
     if (!FConnected) {
         return true;
     }
-    if (const TLayerPtr layer = Layer()) {
+    if (const TLayerPtr layer = FConnection.Get()) {
         if (!SetResult(Guarded("disconnect", [&] { return layer->IODisconnect(); }))) {
             return false;
         }
     }
     FConnected = false;
-    ReleaseLayer();
+    FConnection.Release();
     return true;
 }
 
 bool TConnection::Reconnect() {
-    DestroyRetiredLayers(false);
+    FConnection.DestroyUnused();
     const TDeviceID selected = SelectedDevice();
-    const TLayerPtr layer = Layer();
+    const TLayerPtr layer = FConnection.Get();
     if (selected.FFullName.empty() || !layer) {
         return false;
     }
@@ -277,11 +225,11 @@ bool TConnection::NeedsWatchdog() const {
 }
 
 bool TConnection::CheckConnection() {
-    DestroyRetiredLayers(false);
+    FConnection.DestroyUnused();
     if (IsSimulatedBeamSourceRunning()) {
         return true;
     }
-    const TLayerPtr layer = Layer();
+    const TLayerPtr layer = FConnection.Get();
     std::uint32_t waiting = 0;
     const bool open =
         SetResult(layer ? Guarded("check", [&] { return layer->IOGetReadDataCount(waiting); })
@@ -296,7 +244,7 @@ bool TConnection::CheckConnection() {
 }
 
 bool TConnection::Send(const std::uint8_t* Bufor, std::uint32_t& size) {
-    const TLayerPtr layer = FConnected ? Layer() : nullptr;
+    const TLayerPtr layer = FConnected ? FConnection.Get() : nullptr;
     if (!layer) {
         size = 0;
         return false;
@@ -309,7 +257,7 @@ bool TConnection::Send(const std::uint8_t* Bufor, std::uint32_t& size) {
 }
 
 bool TConnection::Read(std::uint8_t* bufor, std::uint32_t& size) {
-    const TLayerPtr layer = FConnected ? Layer() : nullptr;
+    const TLayerPtr layer = FConnected ? FConnection.Get() : nullptr;
     if (!layer) {
         size = 0;
         return false;
@@ -326,7 +274,7 @@ bool TConnection::Read(std::uint8_t* bufor, std::uint32_t& size) {
 }
 
 bool TConnection::GetReadDataCount(std::uint32_t& size) {
-    const TLayerPtr layer = FConnected ? Layer() : nullptr;
+    const TLayerPtr layer = FConnected ? FConnection.Get() : nullptr;
     if (!layer) {
         size = 0;
         return false;
@@ -349,7 +297,7 @@ bool TConnection::GetReadDataCount(std::uint32_t& size) {
 }
 
 bool TConnection::WaitForData(std::uint32_t timeoutMs) {
-    const TLayerPtr layer = FConnected ? Layer() : nullptr;
+    const TLayerPtr layer = FConnected ? FConnection.Get() : nullptr;
     if (!layer) {
         return false;
     }
@@ -362,7 +310,7 @@ bool TConnection::WaitForData(std::uint32_t timeoutMs) {
 }
 
 std::string TConnection::GetDriverVersion() {
-    const TLayerPtr layer = Layer();
+    const TLayerPtr layer = FConnection.Get();
     if (!layer) {
         return {};
     }
@@ -384,27 +332,27 @@ bool TConnection::IsConnectedViaBT() const {
     return FSelectedDevice.FconnectionType == TConnectionType::_bt;
 }
 
+// The USB layer, when the selection is a USB device; latency settings go to it only.
+std::shared_ptr<TUSBConnection> TConnection::UsbLayer() const {
+    return IsConnectedViaUSB() ? std::dynamic_pointer_cast<TUSBConnection>(FConnection.Get())
+                               : nullptr;
+}
+
 void TConnection::SetLowLatencyTimer() {
-    if (IsConnectedViaUSB()) {
-        if (auto* usb = dynamic_cast<TUSBConnection*>(Layer().get())) {
-            usb->SetLowLatencyTimer();
-        }
+    if (const auto usb = UsbLayer()) {
+        usb->SetLowLatencyTimer();
     }
 }
 
 void TConnection::SetDefaultLatencyTimer() {
-    if (IsConnectedViaUSB()) {
-        if (auto* usb = dynamic_cast<TUSBConnection*>(Layer().get())) {
-            usb->SetDefaultLatencyTimer();
-        }
+    if (const auto usb = UsbLayer()) {
+        usb->SetDefaultLatencyTimer();
     }
 }
 
 void TConnection::SetHighLatencyTimer() {
-    if (IsConnectedViaUSB()) {
-        if (auto* usb = dynamic_cast<TUSBConnection*>(Layer().get())) {
-            usb->SetHighLatencyTimer();
-        }
+    if (const auto usb = UsbLayer()) {
+        usb->SetHighLatencyTimer();
     }
 }
 
@@ -414,7 +362,7 @@ void TConnection::ClearConnection() {
         FSelectedDevice.Clear();
     }
     FConnected = false;
-    ReleaseLayer();
+    FConnection.Release();
 }
 
 TDeviceID TConnection::SelectedDevice() const {
@@ -423,7 +371,7 @@ TDeviceID TConnection::SelectedDevice() const {
 }
 
 std::string TConnection::GetLastErrorText() const {
-    const TLayerPtr layer = Layer();
+    const TLayerPtr layer = FConnection.Get();
     return layer ? layer->IOLastErrorText() : std::string();
 }
 

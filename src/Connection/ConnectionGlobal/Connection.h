@@ -7,15 +7,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Common/Clock.h"
 #include "Connection/ConnectionGlobal/DevicesIdList.h"
 #include "Connection/ConnectionGlobal/PhyLayer.h"
 #include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
+#include "Connection/ConnectionGlobal/PhyLayerSlot.h"
 
 namespace kyr5 {
+
+class TUSBConnection;
 
 // The link to one device (the detector or the laser unit): the devices found by the last
 // search, the device selected, the physical layer that talks to it, the connected state and
@@ -83,13 +85,10 @@ public:
     std::string GetLastErrorText() const;
 
 private:
-    using TLayerPtr = std::shared_ptr<TPhyLayer>;
+    using TLayerPtr = TPhyLayerSlot::TLayerPtr;
 
-    TLayerPtr Layer() const;
     TLayerPtr EnsureLayer(TConnectionType type);
-    void ReleaseLayer();
-    void DestroyRetiredLayers(bool all);
-    bool IsOwnerThread() const { return std::this_thread::get_id() == FOwnerThread; }
+    std::shared_ptr<TUSBConnection> UsbLayer() const;
     bool NeedsWatchdog() const;
     bool OpenLayer(const TLayerPtr& layer, const TDeviceID& device);
     bool SetResult(TConnectionError result);
@@ -100,12 +99,9 @@ private:
     const std::uint64_t FWatchdogTimeout = kWatchdogTimeoutMs;
     TClock& FClock;
     TPhyLayerRegistry& FRegistry;
-    const std::thread::id FOwnerThread;
 
-    mutable std::mutex FStateLock; // guards the layer pointers and the selection
-    TLayerPtr FConnection;
-    TConnectionType FConnectionLayerType = TConnectionType::_none;
-    std::vector<TLayerPtr> FRetiredLayers;
+    TPhyLayerSlot FConnection;     // the physical layer of the selected device
+    mutable std::mutex FStateLock; // guards the selection
     TDeviceID FSelectedDevice;
 
     std::atomic<bool> FConnected{false};
