@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -26,6 +27,7 @@ struct TOptions {
     std::string DetectorImage;
     std::string LaserImage;
     std::string Table;
+    std::uint64_t Seed = 0;
     bool ListPresets = false;
     bool PrintScenario = false;
 };
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     app.add_option("--laser-image", options.LaserImage,
                    "On exit, write the laser unit's programmed firmware as Intel HEX");
     app.add_option("--table", options.Table, "On exit, write the detector's calibration table");
+    app.add_option("--seed", options.Seed,
+                   "Seed of the noise and faults (default: the scenario's)");
     app.add_flag("--list-presets", options.ListPresets, "List the ready-made scenarios");
     app.add_flag("--print-scenario", options.PrintScenario, "Print the scenario as JSON and exit");
     CLI11_PARSE(app, argc, argv);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "Evaluation/CircleFitter.h"
 #include "SimulatedRig.h"
 #include "Simulator/ScenarioBuilder.h"
 
@@ -63,7 +64,12 @@ TEST(EndToEnd, SearchListsTheSimulatedUnitsAndTheyConnect) {
     ASSERT_EQ(rig.Found.size(), 2u);
     EXPECT_EQ(rig.Found[0], "KYR5D_USB_SIM_000001");
     EXPECT_EQ(rig.Found[1], "KYR5L_USB_SIM_000002");
-    EXPECT_EQ(rig.DetectorConnection.DevicesList()[0].FSerialNumber, 1);
+    TDevicesIdList listed;
+    TSimulatorPhyLayer::ListDevices(*rig.Set, listed);
+    ASSERT_EQ(listed.Count(), 2u);
+    EXPECT_EQ(listed[0].FconnectionType, TConnectionType::_simulator);
+    EXPECT_EQ(listed[0].FSerialNumber, 1);
+    EXPECT_EQ(listed[1].FSerialNumber, 2);
     EXPECT_TRUE(rig.DetectorConnected);
     EXPECT_TRUE(rig.LaserConnected);
     EXPECT_TRUE(rig.DetectorConnection.CheckConnection());
@@ -89,6 +95,15 @@ TEST(EndToEnd, SpindleRunoutCircleComesBackThroughTheLink) {
     EXPECT_NEAR(circle.X, 250, 0.2);
     EXPECT_NEAR(circle.Y, -120, 0.2);
     EXPECT_NEAR(circle.R, 80, 0.2);
+    // The evaluation's own fit, a second algorithm, agrees.
+    std::vector<TDPoint3D> points;
+    for (const TXYDataValues& v : values)
+        points.emplace_back(v.FX, v.FY, 0.0);
+    TCircleFitter fitter;
+    ASSERT_TRUE(fitter.circleFittingHyper(points));
+    EXPECT_NEAR(fitter.FX, 250, 0.2);
+    EXPECT_NEAR(fitter.FY, -120, 0.2);
+    EXPECT_NEAR(fitter.FR, 80, 0.2);
 }
 
 // Every command the device records send is answered: each transmit slot is freed by the echo.
