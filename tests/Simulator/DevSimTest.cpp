@@ -125,9 +125,11 @@ TEST(DevSim, ServesTheSerialLayerAndItsDeathTakesTheConnectionDown) {
     devsim.Signal(SIGKILL);
     devsim.Wait();
     EXPECT_TRUE(WaitUntil([&] { return !connection.CheckConnection(); }));
-    const std::size_t afterDeath = log.Count();
-    detector.FXYData.SendStopStreamDataFrame(); // queued, goes nowhere, harms nothing
-    EXPECT_EQ(log.Count(), afterDeath);
+    // The program goes on: a command is queued for the missing device and the link threads
+    // keep running until they are stopped.
+    detector.FXYData.SendStopStreamDataFrame();
+    EXPECT_TRUE(transmitter.IsRunning());
+    EXPECT_FALSE(connection.CheckConnection());
 
     transmitter.Terminate();
     receiver.Terminate();
