@@ -6,11 +6,12 @@ namespace kyr5 {
 
 // A periodic producer on the simulation clock: sample k (k = 1, 2, ...) is due at
 // start + k x period. A test that advances a manual clock by one second at 100 samples/s
-// gets exactly 100 samples. After a long gap only the latest kMaxBacklog samples are kept,
-// as a device's own buffer would overflow.
+// gets exactly 100 samples, however far it jumps at once up to kMaxBacklog samples (1000 s
+// at 200 samples/s); beyond that only the latest kMaxBacklog are produced, so a clock set far
+// ahead cannot fill memory.
 class TSimPeriodic {
 public:
-    static constexpr std::uint64_t kMaxBacklog = 4000;
+    static constexpr std::uint64_t kMaxBacklog = 200000;
 
     void Start(double nowMs, double periodMs) {
         FStartMs = nowMs;

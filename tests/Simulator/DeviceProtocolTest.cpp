@@ -87,6 +87,8 @@ TEST(DeviceProtocol, StreamDeliversExactlyTheSamplesDue) {
     EXPECT_FLOAT_EQ(positions[0].Float(2), -125.0F);
     h.Advance(15);
     EXPECT_EQ(OfCommand(h.Receive(TSimUnit::Detector), 4).size(), 1u);
+    h.Advance(60000 - 15); // one long jump: every sample due, none lost
+    EXPECT_EQ(OfCommand(h.Receive(TSimUnit::Detector), 4).size(), 5999u);
 
     // A rate beyond 200 runs at 200; the stop form ends the stream.
     h.Exchange(TSimUnit::Detector, TSTDFrame::MakeWords(5, 0, 0, 1, 250, 0, 0));
