@@ -171,12 +171,16 @@ std::string CheckSegment(const TMotionSegment& s, std::size_t index) {
             return name + " needs FeedMmPerMin or DurationMs";
         if (s.Direction != 1 && s.Direction != -1)
             return name + ".Direction must be 1 or -1";
+        if (!(s.Turns > 0))
+            return name + ".Turns must be > 0";
         break;
     case TMotionKind::Grid:
         if (s.GridPoints < 1 || s.GridPoints > 250)
             return name + ".GridPoints out of range";
-        if (!(s.MoveMs >= 0) || !(s.DwellMs >= 0))
-            return name + ": times must be >= 0";
+        if (!(s.MoveMs >= 0) || !(s.DwellMs >= 0) || !(s.MoveMs + s.DwellMs > 0))
+            return name + ": MoveMs and DwellMs must be >= 0, together > 0";
+        if (!Finite(s.GridPitch))
+            return name + ".GridPitch must be a number";
         break;
     case TMotionKind::Spin:
         if (!Finite(s.Rpm))

@@ -58,20 +58,23 @@ TEST_P(ScenarioJsonErrors, AreReportedAndLeaveTheScenarioUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScenarioJsonErrors,
-    testing::Values(TBadScenario{R"({"Sead": 3})", "unknown key Sead"},
-                    TBadScenario{R"({"Spindle": {"Runnout": 3}})", "unknown key Spindle.Runnout"},
-                    TBadScenario{R"({"Timeline": [{"Kind": "hold"}, {"Rmp": 1}]})",
-                                 "unknown key Timeline[1].Rmp"},
-                    TBadScenario{R"({"Setup": "lathe"})", "unknown value \"lathe\""},
-                    TBadScenario{R"({"Timeline": [{"Kind": "travel", "To": 100}]})",
-                                 "Timeline[0].FeedMmPerMin"},
-                    TBadScenario{R"({"Detector": {"Serial": "12AB56"}})", "six digits"},
-                    TBadScenario{R"({"Laser": {"Faults": {"CorruptRate": 1.5}}})",
-                                 "between 0 and 1"},
-                    TBadScenario{R"({"Detector": {"EepromSize": 20}})", "multiple of 8"},
-                    TBadScenario{R"({"SensorRangeUm": 0})", "SensorRangeUm"},
-                    TBadScenario{R"({"Seed": "x"})", "type"},
-                    TBadScenario{R"({"Seed": 1)", "parse"}));
+    testing::Values(
+        TBadScenario{R"({"Sead": 3})", "unknown key Sead"},
+        TBadScenario{R"({"Spindle": {"Runnout": 3}})", "unknown key Spindle.Runnout"},
+        TBadScenario{R"({"Timeline": [{"Kind": "hold"}, {"Rmp": 1}]})",
+                     "unknown key Timeline[1].Rmp"},
+        TBadScenario{R"({"Setup": "lathe"})", "unknown value \"lathe\""},
+        TBadScenario{R"({"Timeline": [{"Kind": "travel", "To": 100}]})",
+                     "Timeline[0].FeedMmPerMin"},
+        TBadScenario{R"({"Timeline": [{"Kind": "circle", "FeedMmPerMin": 100, "Turns": -1}]})",
+                     "Turns"},
+        TBadScenario{R"({"Timeline": [{"Kind": "grid", "MoveMs": 0, "DwellMs": 0}]})",
+                     "together > 0"},
+        TBadScenario{R"({"Detector": {"Serial": "12AB56"}})", "six digits"},
+        TBadScenario{R"({"Laser": {"Faults": {"CorruptRate": 1.5}}})", "between 0 and 1"},
+        TBadScenario{R"({"Detector": {"EepromSize": 20}})", "multiple of 8"},
+        TBadScenario{R"({"SensorRangeUm": 0})", "SensorRangeUm"},
+        TBadScenario{R"({"Seed": "x"})", "type"}, TBadScenario{R"({"Seed": 1)", "parse"}));
 
 TEST(ScenarioPresets, AreValidAndSurviveJson) {
     ASSERT_FALSE(ScenarioPresetNames().empty());
