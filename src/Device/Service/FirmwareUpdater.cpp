@@ -1,0 +1,159 @@
+#include "Device/Service/FirmwareUpdater.h"
+
+#include <array>
+
+namespace kyr5 {
+
+namespace {
+
+constexpr int kReset = 21;
+constexpr int kInBootLoader = 16;
+constexpr int kSwitch = 17;
+constexpr int kErase = 18;
+constexpr int kAddress = 19;
+constexpr int kProgram = 20;
+constexpr int kCompleted = 22;
+constexpr int kEndOfBlock = 23;
+constexpr std::size_t kFrameBytes = 8;
+
+} // namespace
+
+TFirmwareUpdater::TFirmwareUpdater(TL2DTransmitter& transmitter, TLinkConnection& device,
+                                   int deviceId, TClock& clock)
+    : FTransmitter(transmitter), FDevice(device), FDeviceId(deviceId), FClock(clock),
+      FAckEvent(clock) {}
+
+TFirmwareUpdater::~TFirmwareUpdater() {
+    WaitForThread();
+}
+
+void TFirmwareUpdater::WaitForThread() {
+    if (FFirmwareUpdateThread.joinable())
+        FFirmwareUpdateThread.join();
+}
+
+std::string TFirmwareUpdater::GetErrorAsString() const {
+    static const std::array<const char*, 9> kTexts = {"",
+                                                      "File error!",
+                                                      "Erasing memory timeout!",
+                                                      "Programming timeout!",
+                                                      "Programming error!",
+                                                      "Reset frame error!",
+                                                      "Switch to programming frame error!",
+                                                      "Transfer completed frame error!",
+                                                      "Undefined error!"};
+    return kTexts.at(FError.load());
+}
+
+void TFirmwareUpdater::SetAckEvent(int frameId) {
+    FAckEvent.SetEvent(frameId);
+}
+
+// A failure status is kept until the next block starts, so later successful answers to the
+// programming frames cannot hide it.
+void TFirmwareUpdater::SetStatus(int status) {
+    if (status != 0 || FStatus.load() == 0)
+        FStatus.store(status);
+}
+
+void TFirmwareUpdater::SetError(TFirmwareUpdaterErrors error) {
+    FError.store(error);
+    NotifyAllObservers();
+}
+
+void TFirmwareUpdater::SetProgress(int percent) {
+    FProgrammingState.store(percent);
+    NotifyAllObservers();
+}
+
+bool TFirmwareUpdater::AckStep(int command, int ack, std::uint64_t timeoutMs,
+                               TFirmwareUpdaterErrors error, std::uint32_t value, bool withValue) {
+    FAckEvent.ResetEvent();
+    if (withValue)
+        FTransmitter.SendFrame(command, 0, FDeviceId, static_cast<std::uint16_t>(value & 0xFFFF),
+                               static_cast<std::uint16_t>(value >> 16), std::uint16_t{0},
+                               std::uint16_t{0});
+    else
+        FTransmitter.SendFrame(command, 0, FDeviceId);
+    if (command == kReset)
+        FClock.SleepMs(kResetSleepMs);
+    if (FAckEvent.WaitFor(timeoutMs, ack))
+        return true;
+    SetError(error);
+    return false;
+}
+
+bool TFirmwareUpdater::Reset() {
+    if (AckStep(kReset, kInBootLoader, kResetAckTimeoutMs, _fue_reset_error))
+        return true;
+    SetError(_fue_none);
+    return AckStep(kReset, kInBootLoader, kResetAckTimeoutMs, _fue_reset_error);
+}
+
+bool TFirmwareUpdater::SendBlock(const TFirmwareData& block, std::size_t& bytesSent) {
+    FStatus.store(0);
+    const std::size_t frames = (block.Data.size() + kFrameBytes - 1) / kFrameBytes;
+    // A missing address acknowledgement is recorded, but the block is still finished.
+    AckStep(kAddress, kAddress, kBlockAckTimeoutMs, _fue_programming_timeout, block.address, true);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        std::array<std::uint8_t, kFrameBytes> bytes{};
+        bytes.fill(0xFF);
+        for (std::size_t i = 0; i < kFrameBytes; ++i) {
+            const std::size_t index = frame * kFrameBytes + i;
+            if (index < block.Data.size())
+                bytes[i] = block.Data[index];
+        }
+        FTransmitter.SendFirmwareProgrammingFrame(FDevice, kProgram, 0, FDeviceId, bytes);
+        bytesSent += kFrameBytes;
+        SetProgress(static_cast<int>(bytesSent * 100 / FDataCount.load()));
+        FClock.SleepMs(kFramePauseMs);
+    }
+    const auto end = static_cast<std::uint32_t>(block.address + kFrameBytes * frames);
+    const bool ended =
+        AckStep(kEndOfBlock, kEndOfBlock, kBlockAckTimeoutMs, _fue_programming_timeout, end, true);
+    if (ended && FStatus.load() != 0) {
+        SetError(_fue_programming_error);
+        SetProgress(0);
+        return false;
+    }
+    return FError.load() == _fue_none;
+}
+
+void TFirmwareUpdater::Update(const std::filesystem::path& path) {
+    FError.store(_fue_none);
+    FTime.store(FClock.NowMs());
+    // A file with the wrong extension or any bad record is refused before anything is sent.
+    if (!FAVRFileParser.Init(path)) {
+        SetError(_fue_readfile);
+        return;
+    }
+    if (!Reset() || !AckStep(kSwitch, kSwitch, kSwitchAckTimeoutMs, _fue_switch_to_programming) ||
+        !AckStep(kErase, kErase, kEraseAckTimeoutMs, _fue_erasing_timeout))
+        return;
+    if (FStatus.exchange(0) != 0) {
+        SetError(_fue_programming_error);
+        return;
+    }
+    FDataCount.store(FAVRFileParser.GetDataCount());
+    SetProgress(0);
+    FTime.store(FClock.NowMs());
+    std::size_t bytesSent = 0;
+    for (const TFirmwareData& block : FAVRFileParser.Blocks()) {
+        if (!SendBlock(block, bytesSent))
+            return;
+    }
+    FTransmitter.SendFrame(kCompleted, 0, FDeviceId);
+    FClock.SleepMs(kCompletedSleepMs);
+    FTime.store(FClock.NowMs() - FTime.load());
+    SetProgress(100);
+}
+
+void TFirmwareUpdater::RunThreadedUpdate(const std::filesystem::path& path) {
+    WaitForThread();
+    FFirmwareUpdateThread = std::jthread([this, path] {
+        FClock.SleepMs(kThreadStartMs);
+        Update(path);
+    });
+}
+
+} // namespace kyr5
