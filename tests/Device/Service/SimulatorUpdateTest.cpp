@@ -1,0 +1,78 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+#include "../../Simulator/SimulatedRig.h"
+#include "Connection/Frames/ConnectionLink.h"
+#include "Device/Service/FirmwareUpdater.h"
+#include "Simulator/ScenarioBuilder.h"
+
+namespace kyr5 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The updater's clock for the simulated set: every pause moves the simulated machine's time
+// on by the same amount and gives the link threads that much real time to carry the frames.
+class TRigClock final : public TClock {
+public:
+    explicit TRigClock(TManualClock& simClock) : FSimClock(simClock) {}
+    std::uint64_t NowMs() const override { return FSimClock.NowMs(); }
+    void SleepMs(std::uint64_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        FSimClock.Advance(ms);
+    }
+
+private:
+    TManualClock& FSimClock;
+};
+
+// A file with several blocks and an extended linear address record is programmed into the
+// simulated detector over the real link threads; the boot loader's image equals the file.
+TEST(FirmwareUpdaterOnSimulator, ProgramsTheImageOfTheFile) {
+    test::TSimulatedRig rig(
+        TScenarioBuilder("static").Static(0, 0).Noise(0).Hold(1000).Loop().Build());
+    ASSERT_TRUE(rig.DetectorConnected);
+    TSimBootLoader::TImage image;
+    std::mt19937 random(7);
+    for (std::uint32_t i = 0; i < 40; ++i)
+        image[0x0100 + i] = static_cast<std::uint8_t>(random());
+    for (std::uint32_t i = 0; i < 16; ++i)
+        image[0x0400 + i] = static_cast<std::uint8_t>(random());
+    for (std::uint32_t i = 0; i < 24; ++i)
+        image[0x20000 + i] = static_cast<std::uint8_t>(random());
+    const std::string hex = TSimBootLoader::ImageToHex(image);
+    ASSERT_NE(hex.find(":02000004"), std::string::npos);
+    const fs::path path = fs::temp_directory_path() /
+                          ("kyr5_sim_fw_" + std::to_string(std::random_device{}()) + ".hex");
+    std::ofstream(path, std::ios::binary) << hex;
+
+    TRigClock clock(rig.SimClock);
+    TConnectionLink link(rig.DetectorConnection);
+    TFirmwareUpdater updater(rig.Detector.Transmitter(), link, 0, clock);
+    rig.Detector.SetFirmwareUpdater(&updater);
+    updater.Update(path);
+    rig.Detector.SetFirmwareUpdater(nullptr);
+    fs::remove(path);
+
+    EXPECT_EQ(updater.GetErrorAsString(), "") << updater.GetErrorAsString();
+    EXPECT_EQ(updater.ProgrammingState(), 100);
+    EXPECT_EQ(updater.DataCount(), 80U);
+    EXPECT_GE(updater.Time(), 10 * TFirmwareUpdater::kFramePauseMs);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return rig.Set->WithDetector(
+                   [](TSimulatedDetector& d) { return d.BootLoader().CompletedTransfers(); }) == 1;
+    }));
+    const TSimBootLoader::TImage programmed =
+        rig.Set->WithDetector([](TSimulatedDetector& d) { return d.BootLoader().Image(); });
+    // Padding of the last frame of a block is written too; every byte of the file is in place.
+    for (const auto& [address, byte] : image)
+        EXPECT_EQ(programmed.at(address), byte) << address;
+    EXPECT_EQ(programmed.size(), 40U + 16U + 24U);
+}
+
+} // namespace
+} // namespace kyr5
