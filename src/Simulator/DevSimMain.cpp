@@ -113,6 +113,11 @@ int main(int argc, char** argv) {
     if (options.Units != "detector")
         units.push_back(kyr5::TSimUnit::Laser);
     kyr5::TSimulatedSet set(scenario, kyr5::SystemClock());
+    std::erase_if(units, [&](kyr5::TSimUnit unit) { return !set.HasUnit(unit); });
+    if (units.empty()) {
+        std::cerr << "kyr5-devsim: the scenario enables none of the units asked for\n";
+        return 2;
+    }
     kyr5::TSimPtyServer server(set);
     std::string error;
     if (!server.Start(units, error)) {
