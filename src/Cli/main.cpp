@@ -1,13 +1,37 @@
 // kyr5-cli: the KYR 5 core on the command line.
-#include <cstdio>
-#include <string>
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <spdlog/spdlog.h>
+
+#include "Cli/CliError.h"
+#include "Cli/Commands.h"
+#include "Common/Log.h"
 
 int main(int argc, char** argv) {
-    const std::string arg = argc > 1 ? argv[1] : "";
-    if (arg == "--version" || arg.empty()) {
-        std::printf("KYR 5 command line 5.0.0\n");
-        return 0;
+    using namespace kyr5::cli;
+    // Failures reach the user as one line; the core's own log stays quiet.
+    kyr5::Log().set_level(spdlog::level::off);
+    CLI::App app{"KYR 5 command line"};
+    app.set_version_flag("--version", "KYR 5 command line 5.0.0");
+    app.require_subcommand(1);
+    app.fallthrough();
+    TOutputOptions output;
+    app.add_flag("--json", output.Json, "Machine-readable JSON output")->configurable(false);
+    AddFitCommand(app, output);
+    AddInfoCommands(app, output);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitUsage;
+    } catch (const ECliError& e) {
+        std::cerr << "kyr5-cli: " << e.what() << '\n';
+        return e.Code;
+    } catch (const std::exception& e) {
+        std::cerr << "kyr5-cli: " << e.what() << '\n';
+        return kExitBadInput;
     }
-    std::fprintf(stderr, "kyr5-cli: unknown command '%s'\n", arg.c_str());
-    return 2;
+    return kExitOk;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "Common/Point3D.h"
+
+namespace kyr5::cli {
+
+// Output switches shared by every subcommand.
+struct TOutputOptions {
+    bool Json = false;
+};
+
+// Reads plain points, one "x y" per line (a third column is ignored), from a file or,
+// for "-", from standard input. Blank lines and lines starting with '#' are skipped.
+// Numbers use '.' whatever the locale. Raises ECliError (bad input) naming the file and
+// the line for anything else.
+std::vector<TDPoint3D> ReadPointFile(const std::string& path);
+
+// A number for people: fixed with the given decimals, always with '.'.
+std::string FormatNumber(double value, int decimals = 6);
+
+// Writes the document to stdout, indented, with a final newline.
+void PrintJson(const nlohmann::json& document);
+
+// Writes "label: value" lines aligned on the colon.
+void PrintFields(const std::vector<std::pair<std::string, std::string>>& fields);
+
+} // namespace kyr5::cli
