@@ -22,4 +22,8 @@ bool TConnectionLink::CheckConnection() {
     return FConnection.CheckConnection();
 }
 
+bool TConnectionLink::WaitForData(std::uint32_t timeoutMs) {
+    return FConnection.WaitForData(timeoutMs);
+}
+
 } // namespace kyr5

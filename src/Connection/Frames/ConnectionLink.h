@@ -15,6 +15,7 @@ public:
     bool Read(std::uint8_t* buffer, std::uint32_t& size) override;
     bool GetReadDataCount(std::uint32_t& size) override;
     bool CheckConnection() override;
+    bool WaitForData(std::uint32_t timeoutMs) override;
 
 private:
     TConnection& FConnection;

@@ -1,10 +1,11 @@
 #include "Connection/Frames/L2DTransmitter.h"
 
+#include <chrono>
 #include <limits>
 #include <spdlog/spdlog.h>
 
 #include "Common/Log.h"
-#include "Connection/Frames/LinkConnection.h"
+#include "Connection/Frames/ConnectionLink.h"
 
 namespace kyr5 {
 
@@ -65,7 +66,7 @@ bool TL2DTransmitter::QueueFrame(const TSTDFrame& frame) {
         Log().warn("Frame with command 0, frame id 0 and device id 0 not queued");
         return false;
     }
-    std::lock_guard lock(FLock);
+    std::unique_lock lock(FLock);
     const std::size_t slot = ChooseSlot(key);
     if (slot == kSlotCount) {
         if (!FFullReported) {
@@ -87,7 +88,15 @@ bool TL2DTransmitter::QueueFrame(const TSTDFrame& frame) {
     entry.SendsOwed = 1;
     entry.LastSendTick = 0;
     ++FGeneration[slot];
+    lock.unlock();
+    FQueued.notify_all();
     return true;
+}
+
+bool TL2DTransmitter::WaitForPending(std::stop_token stopToken, std::uint32_t timeoutMs) {
+    std::unique_lock lock(FLock);
+    return FQueued.wait_for(lock, stopToken, std::chrono::milliseconds(timeoutMs),
+                            [this] { return FPendingCount > 0; });
 }
 
 bool TL2DTransmitter::SendFirmwareProgrammingFrame(TLinkConnection& Device, int command,
@@ -95,6 +104,13 @@ bool TL2DTransmitter::SendFirmwareProgrammingFrame(TLinkConnection& Device, int 
                                                    std::span<const std::uint8_t> buf) {
     const TSTDFrame frame = TSTDFrame::MakeArray(command, frameId, deviceId, buf);
     return Device.Send(frame.data(), TSTDFrame::kSize);
+}
+
+bool TL2DTransmitter::SendFirmwareProgrammingFrame(TConnection& Device, int command, int frameId,
+                                                   int deviceId,
+                                                   std::span<const std::uint8_t> buf) {
+    TConnectionLink link(Device);
+    return SendFirmwareProgrammingFrame(link, command, frameId, deviceId, buf);
 }
 
 void TL2DTransmitter::ClearSlot(std::size_t index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 
 namespace kyr5 {
 
+class TConnection;
 class TLinkConnection;
 
 // The table of outgoing frames of one device. Any thread queues a command with SendFrame
@@ -62,6 +64,8 @@ public:
     // Builds the frame and writes it at once through the connection, bypassing the table.
     bool SendFirmwareProgrammingFrame(TLinkConnection& Device, int command, int frameId,
                                       int deviceId, std::span<const std::uint8_t> buf);
+    bool SendFirmwareProgrammingFrame(TConnection& Device, int command, int frameId, int deviceId,
+                                      std::span<const std::uint8_t> buf);
 
     // Frees the first slot holding the key; returns whether one was freed.
     bool SetFrameAck(int command, int frameId, int deviceId);
@@ -69,6 +73,11 @@ public:
     // One transmit pass over the table (see the class comment); stops early on a stop
     // request.
     void Transmit(const TSendFunc& sendFunc, std::stop_token stopToken = {});
+
+    // Blocks until some slot owes a send, the stop is requested or timeoutMs passed;
+    // returns whether a slot owes a send. Lets an idle transmitting thread sleep until a
+    // command is queued instead of polling.
+    bool WaitForPending(std::stop_token stopToken, std::uint32_t timeoutMs);
 
     void ResetTestCounters();
     // Link-test frames actually sent, and the clock ms of the last one.
@@ -101,6 +110,7 @@ private:
 
     TClock& FClock;
     mutable std::mutex FLock;
+    std::condition_variable_any FQueued;
     std::array<TSTDFrame, kSlotCount> FOutputFrameTable;
     std::array<TAckEntry, kSlotCount> FAckTable;
     // Bumped on every queueing, so a send confirmed after the slot was re-queued leaves the

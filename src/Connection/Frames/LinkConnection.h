@@ -16,6 +16,10 @@ public:
     virtual bool Read(std::uint8_t* buffer, std::uint32_t& size) = 0;
     virtual bool GetReadDataCount(std::uint32_t& size) = 0;
     virtual bool CheckConnection() = 0;
+    // Waits until received bytes are waiting or timeoutMs has passed. A connection that
+    // cannot wait for its device returns false at once; the receiving thread then sleeps its
+    // cycle instead of waiting.
+    virtual bool WaitForData(std::uint32_t timeoutMs) { return false; }
 };
 
 } // namespace kyr5

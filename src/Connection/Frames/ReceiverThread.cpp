@@ -37,9 +37,10 @@ void TReceiverThread::Run(std::stop_token stopToken) {
     bool errorReported = false;
     while (!stopToken.stop_requested()) {
         TLinkDevice* device = FDevice.load(std::memory_order_acquire);
+        std::size_t bytesRead = 0;
         if (device != nullptr) {
             try {
-                receiver.Cycle(FConnection, device);
+                bytesRead = receiver.Cycle(FConnection, device);
                 errorReported = false;
             } catch (const std::exception& error) {
                 // A failing connection call: reported once per run of failures; the thread
@@ -50,7 +51,11 @@ void TReceiverThread::Run(std::stop_token stopToken) {
                 }
             }
         }
-        FClock.SleepMs(kCycleMs);
+        // While bytes flow, the 1 ms cycle gathers them into larger reads. When nothing came,
+        // wait on the device where the connection can, so an idle link costs no polling.
+        if (device == nullptr || bytesRead > 0 || !FConnection.WaitForData(kIdleWaitMs)) {
+            FClock.SleepMs(kCycleMs);
+        }
     }
 }
 

@@ -13,11 +13,15 @@ class TLinkConnection;
 class TLinkDevice;
 
 // Reads a device's connection, cuts the bytes into frames and applies them to the device:
-// one receive cycle (TFrameReceiver), then a 1 ms pause; until stopped. Starts running when
-// constructed; without a device the cycles leave the bytes waiting in the connection.
+// one receive cycle (TFrameReceiver), then a 1 ms pause, or, on a connection that can wait
+// for its device, a wait until bytes arrive; until stopped. Starts running when constructed;
+// without a device the cycles leave the bytes waiting in the connection.
 class TReceiverThread {
 public:
     static constexpr std::uint64_t kCycleMs = 1;
+    // Longest wait for data on a connection that can wait for its device; bounds how late a
+    // stop request or a device change is seen.
+    static constexpr std::uint32_t kIdleWaitMs = 20;
 
     TReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
     // Runs over a device connection (the application's detector or laser connection).

@@ -43,8 +43,13 @@ void TTransmitterThread::Run(std::stop_token stopToken, bool endWhenDeviceMissin
     bool errorReported = false;
     while (!stopToken.stop_requested()) {
         try {
+            TLinkDevice* device = FDevice.load(std::memory_order_acquire);
+            // Nothing owed: sleep until a command is queued rather than polling the link.
+            if (device != nullptr &&
+                !device->Transmitter().WaitForPending(stopToken, kIdleWaitMs)) {
+                continue;
+            }
             if (FConnection.CheckConnection()) {
-                TLinkDevice* device = FDevice.load(std::memory_order_acquire);
                 if (device != nullptr) {
                     device->Transmitter().Transmit(sendFunc, stopToken);
                 } else if (endWhenDeviceMissing) {

@@ -14,11 +14,14 @@ class TLinkDevice;
 
 // Drains a device's transmitter into its connection: while the connection is usable, one
 // transmit pass, then a 3 ms pause; until stopped. Starts running when constructed; the
-// device may be attached later (until then the cycles find nothing to do). Stopping is
-// prompt: the pass checks the stop request between frames.
+// device may be attached later (until then the cycles find nothing to do). While no frame is
+// owed the thread sleeps until one is queued. Stopping is prompt: the pass checks the stop
+// request between frames and the idle wait ends on it.
 class TTransmitterThread {
 public:
     static constexpr std::uint64_t kCycleMs = 3;
+    // Longest idle wait for a queued command; bounds how long a device change goes unseen.
+    static constexpr std::uint32_t kIdleWaitMs = 100;
 
     TTransmitterThread(TLinkConnection& connection, TClock& clock = SystemClock());
     // Runs over a device connection (the application's detector or laser connection).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -60,10 +61,24 @@ public:
         std::lock_guard lock(FLock);
         return FConnected;
     }
+    // Returns as soon as bytes wait (or after the timeout) once SetCanWait(true).
+    bool WaitForData(std::uint32_t timeoutMs) override {
+        std::unique_lock lock(FLock);
+        if (!FCanWait) {
+            return false;
+        }
+        ++FWaitCalls;
+        FArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [this] { return !FIncoming.empty(); });
+        return true;
+    }
 
     void Push(const std::vector<std::uint8_t>& bytes) {
-        std::lock_guard lock(FLock);
-        FIncoming.insert(FIncoming.end(), bytes.begin(), bytes.end());
+        {
+            std::lock_guard lock(FLock);
+            FIncoming.insert(FIncoming.end(), bytes.begin(), bytes.end());
+        }
+        FArrived.notify_all();
     }
     void Push(const TSTDFrame& frame) { Push({frame.Bytes().begin(), frame.Bytes().end()}); }
     void SetConnected(bool connected) {
@@ -73,6 +88,14 @@ public:
     void SetAcceptSends(bool accept) {
         std::lock_guard lock(FLock);
         FAcceptSends = accept;
+    }
+    void SetCanWait(bool canWait) {
+        std::lock_guard lock(FLock);
+        FCanWait = canWait;
+    }
+    int WaitCalls() const {
+        std::lock_guard lock(FLock);
+        return FWaitCalls;
     }
     void SetEcho(bool echo) {
         std::lock_guard lock(FLock);
@@ -106,12 +129,15 @@ public:
 
 private:
     mutable std::mutex FLock;
+    std::condition_variable FArrived;
     std::deque<std::uint8_t> FIncoming;
     std::vector<std::uint8_t> FSent;
     std::function<std::size_t()> FChunk;
     bool FConnected = true;
     bool FAcceptSends = true;
     bool FEcho = false;
+    bool FCanWait = false;
+    int FWaitCalls = 0;
     int FSendCalls = 0;
     int FCountCalls = 0;
 };

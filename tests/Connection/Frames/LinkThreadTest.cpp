@@ -43,6 +43,24 @@ TEST(LinkThreads, ReceiverHandsFramesToTheDeviceOnlyOnceAttached) {
     EXPECT_EQ(device.Decoded()[0], frame);
 }
 
+TEST(LinkThreads, ReceiverWaitsOnAConnectionThatCanWait) {
+    test::TFakeLinkConnection connection;
+    connection.SetCanWait(true);
+    test::TRecordingDevice device;
+    TDetectorReceiverThread thread(connection);
+    thread.SetDevice(&device);
+    EXPECT_TRUE(WaitUntil([&] { return connection.WaitCalls() > 0; }));
+    const TSTDFrame first = TSTDFrame::MakeFloats(4, 0, 1, 1.0f, 2.0f);
+    const TSTDFrame second = TSTDFrame::MakeFloats(4, 0, 2, 3.0f, 4.0f);
+    std::vector<std::uint8_t> bytes(first.Bytes().begin(), first.Bytes().end());
+    bytes.insert(bytes.end(), second.Bytes().begin(), second.Bytes().begin() + 7);
+    connection.Push(bytes);
+    EXPECT_TRUE(WaitUntil([&] { return device.Decoded().size() == 1; }));
+    connection.Push({second.Bytes().begin() + 7, second.Bytes().end()});
+    EXPECT_TRUE(WaitUntil([&] { return device.Decoded().size() == 2; }));
+    EXPECT_EQ(device.Decoded()[1], second);
+}
+
 TEST(LinkThreads, EchoAcknowledgesEveryCommandEndToEnd) {
     test::TFakeLinkConnection connection;
     connection.SetEcho(true);
