@@ -10,15 +10,18 @@
 
 namespace kyr5::test {
 
-void AnswerNextMessageBox(int standardButton) {
+void AnswerNextMessageBox(int standardButton, QString* text) {
     auto* poll = new QTimer;
     auto* tries = new int(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, standardButton] {
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, standardButton, text] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QAbstractButton* button =
             box != nullptr ? box->button(static_cast<QMessageBox::StandardButton>(standardButton))
                            : nullptr;
+        if (box != nullptr && text != nullptr) {
+            *text = box->text();
+        }
         if (button != nullptr) {
             button->click();
         } else if (dialog != nullptr) {

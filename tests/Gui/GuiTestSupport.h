@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class QTemporaryDir;
+class QString;
 
 namespace kyr5::test {
 
@@ -14,6 +14,6 @@ int RunQtPartsTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.
-void AnswerNextMessageBox(int standardButton);
+void AnswerNextMessageBox(int standardButton, QString* text = nullptr);
 
 } // namespace kyr5::test

@@ -10,20 +10,27 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "GuiTestSupport.h"
+#include "Shell/ApplicationManager.h"
 #include "Shell/Lang.h"
+#include "Shell/SingleInstance.h"
 #include "Shell/qt/CoalescedRedraw.h"
+#include "Shell/qt/Loading.h"
 #include "Shell/qt/MethodChoiceFrame.h"
 #include "Shell/qt/ObjectHandler.h"
 #include "Shell/qt/QtMainLoop.h"
 #include "Shell/qt/QtTranslatable.h"
+#include "Shell/qt/Startup.h"
 #include "Shell/qt/ViewManager.h"
 
 namespace kyr5::test {
@@ -39,6 +46,9 @@ private slots:
     void frameHolderOwnsAndFreesItsFrames();
     void methodButtonsFillTheRowCentred();
     void translationReachesCaptionsHintsItemsAndTitles();
+    void secondCopyAndSmallScreenAreRefused();
+    void splashConnectsTheOnlyDetectorAndCloses();
+    void splashWithSeveralDevicesWaitsForAChoice();
 };
 
 void TQtPartsTest::mainLoopRunsPostsAndTimersOnTheGuiThread() {
@@ -237,6 +247,66 @@ void TQtPartsTest::translationReachesCaptionsHintsItemsAndTitles() {
     QCOMPARE(combo->itemText(1), QStringLiteral("Zoll"));
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(box->title(), QStringLiteral("Gruppe"));
+}
+
+void TQtPartsTest::secondCopyAndSmallScreenAreRefused() {
+    const TSingleInstance first(TApplicationManager::GetAppName());
+    QVERIFY(first.IsFirst());
+    QVERIFY(TStartup::CheckSingleInstance(first));
+    const TSingleInstance second(TApplicationManager::GetAppName());
+    QString shown;
+    AnswerNextMessageBox(QMessageBox::Ok, &shown);
+    QVERIFY(!TStartup::CheckSingleInstance(second));
+    QCOMPARE(shown, QStringLiteral("Program is already running!"));
+
+    QVERIFY(TStartup::CheckScreenSize(QSize(1280, 720)));
+    AnswerNextMessageBox(QMessageBox::Ok, &shown);
+    QVERIFY(!TStartup::CheckScreenSize(QSize(1280, 719)));
+    QCOMPARE(shown, QStringLiteral("Minimum supported resolution: 1280 x 720!"));
+}
+
+void TQtPartsTest::splashConnectsTheOnlyDetectorAndCloses() {
+    // The search has ended before the splash shows: it must still close (a modal loop
+    // started after the close would wait for ever; the guard ends the test instead).
+    TLoading splash;
+    std::vector<std::string> connected;
+    splash.CreateTimer({[] { return true; },
+                        [] {
+                            return std::vector<std::string>{"KYR5L_USB000002", "KYR5D_USB000001"};
+                        },
+                        [&](const std::string& name) { connected.push_back(name); }});
+    bool guardFired = false;
+    QTimer::singleShot(5000, &splash, [&] {
+        guardFired = true;
+        splash.reject();
+    });
+    QCOMPARE(splash.Run(), int(QDialog::Accepted));
+    QVERIFY(!guardFired);
+    QCOMPARE(connected, std::vector<std::string>{"KYR5D_USB000001"});
+}
+
+void TQtPartsTest::splashWithSeveralDevicesWaitsForAChoice() {
+    TLoading splash;
+    bool ended = false;
+    std::vector<std::string> connected;
+    splash.CreateTimer({[&] { return ended; },
+                        [] {
+                            return std::vector<std::string>{"KYR5D_USB000001", "KYR5D_BT000003"};
+                        },
+                        [&](const std::string& name) { connected.push_back(name); }});
+    splash.show();
+    QTest::qWait(50);
+    QVERIFY(!splash.IsWatchdogRunning()); // the search still runs
+    ended = true;
+    QTRY_VERIFY_WITH_TIMEOUT(splash.IsWatchdogRunning(), 3000);
+    QVERIFY(!splash.IsFinished());
+    QVERIFY(connected.empty());
+    auto* list = splash.findChild<QListWidget*>("lstDevices");
+    QCOMPARE(list->count(), 2);
+    list->item(1)->setSelected(true);
+    QTest::mouseClick(splash.findChild<QPushButton*>("btnConnect"), Qt::LeftButton);
+    QVERIFY(splash.IsFinished());
+    QCOMPARE(connected, std::vector<std::string>{"KYR5D_BT000003"});
 }
 
 int RunQtPartsTests(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "Shell/qt/Loading.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -67,6 +68,25 @@ void TLoading::CreateTimer(TSearch search) {
     FTimer->start();
     // Checked at once as well: a search that has already ended needs no second's wait.
     QTimer::singleShot(0, this, &TLoading::Tick);
+}
+
+int TLoading::Run() {
+    // Not QDialog::exec(): the search may have ended and the splash closed while it is
+    // being shown, before a modal loop of exec() would have started; that loop would then
+    // wait for a window that is already gone.
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (!FFinished) {
+        loop.exec();
+    }
+    return result();
+}
+
+void TLoading::done(int result) {
+    FFinished = true;
+    QDialog::done(result);
 }
 
 bool TLoading::IsWatchdogRunning() const {

@@ -36,7 +36,12 @@ public:
 
     // Hands over the search; the splash starts watching it (at once and then every second).
     void CreateTimer(TSearch search);
+    // Shows the splash modally until it closes; returns the dialog's result.
+    int Run();
     bool IsWatchdogRunning() const;
+    bool IsFinished() const { return FFinished; }
+
+    void done(int result) override;
 
 private:
     void Tick();
@@ -51,6 +56,7 @@ private:
     QTimer* FWatchdog;
     QTimer* FAnimation;
     int FSpinStep = 0;
+    bool FFinished = false;
 };
 
 } // namespace kyr5

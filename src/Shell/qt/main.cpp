@@ -1,11 +1,9 @@
 // kyr5: the KYR 5 program.
-#include <cstdio>
 #include <spdlog/spdlog.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
@@ -17,6 +15,7 @@
 #include "Shell/qt/Loading.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/QtMainLoop.h"
+#include "Shell/qt/Startup.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/ScenarioJson.h"
 #include "Simulator/SimulatorPhyLayer.h"
@@ -25,27 +24,10 @@ namespace {
 
 using namespace kyr5;
 
-constexpr int kMinimumScreenWidth = 1280;
-constexpr int kMinimumScreenHeight = 720;
-
-void ShowError(const QString& text) {
-    std::fprintf(stderr, "kyr5: %s\n", text.toLocal8Bit().constData());
-    QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
-}
-
 bool ScreenIsLargeEnough() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return true; // no screen to measure (a platform without one): let the window decide
-    }
-    const QSize size = screen->size();
-    if (size.width() >= kMinimumScreenWidth && size.height() >= kMinimumScreenHeight) {
-        return true;
-    }
-    ShowError(QStringLiteral("Minimum supported resolution: %1 x %2!")
-                  .arg(kMinimumScreenWidth)
-                  .arg(kMinimumScreenHeight));
-    return false;
+    // No screen to measure (a platform without one): the window decides.
+    return screen == nullptr || TStartup::CheckScreenSize(screen->size());
 }
 
 // --simulate [--scenario NAME|FILE]: the simulated detector and laser join every search.
@@ -54,8 +36,8 @@ bool StartSimulation(const QString& scenarioArg) {
     const std::string name = scenarioArg.isEmpty() ? "spindle" : scenarioArg.toStdString();
     std::string error;
     if (!ScenarioPreset(name, scenario) && !LoadScenarioFile(name, scenario, error)) {
-        ShowError(QStringLiteral("Unknown simulation scenario %1: %2")
-                      .arg(QString::fromStdString(name), QString::fromStdString(error)));
+        TStartup::ShowError(QStringLiteral("Unknown simulation scenario %1: %2")
+                                .arg(QString::fromStdString(name), QString::fromStdString(error)));
         return false;
     }
     EnableSimulation(scenario);
@@ -82,12 +64,8 @@ int main(int argc, char** argv) {
     parser.addOption(scenario);
     parser.process(application);
 
-    TSingleInstance instance(TApplicationManager::GetAppName());
-    if (!instance.IsFirst()) {
-        ShowError(QStringLiteral("Program is already running!"));
-        return 1;
-    }
-    if (!ScreenIsLargeEnough()) {
+    const TSingleInstance instance(TApplicationManager::GetAppName());
+    if (!TStartup::CheckSingleInstance(instance) || !ScreenIsLargeEnough()) {
         return 1;
     }
     OpenLogFile(ApplicationDataFolder() / "kyr5.log");
@@ -103,7 +81,7 @@ int main(int argc, char** argv) {
         TMainForm form(mainLoop);
         form.Tablet();
         splash.CreateTimer(form.SplashSearch());
-        splash.exec();
+        splash.Run();
         form.AdjustmentForm();
         // Sized to the screen first: without a window manager "maximised" means nothing.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -112,6 +90,7 @@ int main(int argc, char** argv) {
         form.showMaximized();
         QTimer::singleShot(0, &form, [&sinceStart] {
             Log().info("Main window shown {} ms after start", sinceStart.elapsed());
+            Log().flush();
         });
         result = QApplication::exec();
     }

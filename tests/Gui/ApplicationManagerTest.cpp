@@ -1,0 +1,96 @@
+#include "Shell/ApplicationManager.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/DecimalSeparator.h"
+#include "Common/ManualMainLoop.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Device/2D.h"
+#include "Files/GlobalConfig.h"
+#include "Shell/Lang.h"
+#include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatorPhyLayer.h"
+
+namespace kyr5 {
+namespace {
+
+class ApplicationManagerTest : public ::testing::Test {
+protected:
+    ApplicationManagerTest() {
+        Folder = std::filesystem::temp_directory_path() /
+                 ("kyr5-app-manager-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Folder);
+        Options.ConfigFolder = Folder / "config";
+        Options.LanguageFolders = {Folder / "no-languages"};
+    }
+    ~ApplicationManagerTest() override {
+        SetDecimalSeparator('.');
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::filesystem::path Folder;
+    TApplicationOptions Options;
+    TManualMainLoop Loop;
+};
+
+TEST_F(ApplicationManagerTest, NamesOfTheProgram) {
+    EXPECT_EQ(TApplicationManager::GetAppName(), "KYR 5 v.2021.10.1");
+    EXPECT_EQ(TApplicationManager::ApplicationTitle(), "KYR 5 v.2021.10.1 - v2021.10.1");
+}
+
+TEST_F(ApplicationManagerTest, StartLoadsTheConfigurationAndSetsCommaAsSeparator) {
+    {
+        TGlobalConfig stored(Options.ConfigFolder);
+        stored.SetAveraging(4);
+        stored.SetLanguageName("xx"); // no such language file
+        ASSERT_TRUE(stored.saveToFile());
+    }
+    SetDecimalSeparator('.');
+    TApplicationManager manager(Loop, Options);
+    EXPECT_EQ(DecimalSeparator(), ',');
+    EXPECT_EQ(manager.GlobalConfig().Averaging(), 4);
+    // The id that matched no language is replaced by the empty id.
+    EXPECT_EQ(manager.GlobalConfig().LanguageName(), "");
+    EXPECT_TRUE(manager.Lang().LangId().ID().empty());
+    EXPECT_EQ(manager.Lang().GetString("DoYouWantToExit", "Do You want to exit"),
+              "Do You want to exit");
+    EXPECT_TRUE(manager.AreLinkThreadsRunning());
+    EXPECT_FALSE(manager.DetectorConnection().CheckConnection());
+    // The detector is the device created first.
+    EXPECT_LT(manager.DetectorDevice().GetDeviceId(), manager.LaserDevice().GetDeviceId());
+}
+
+TEST_F(ApplicationManagerTest, ShutdownWhileStreamingJoinsTheLinkThreadsFirst) {
+    EnableSimulation(TScenarioBuilder("app").Static(150, -80).Noise(1).Hold(60000).Loop().Build());
+    auto manager = std::make_unique<TApplicationManager>(Loop, Options);
+    TConnection& detector = manager->DetectorConnection();
+    std::vector<std::string> names;
+    detector.GetAvailableDevices(names);
+    ASSERT_TRUE(detector.SetDeviceID("KYR5D_USB_SIM_000001"));
+    ASSERT_TRUE(detector.Connect());
+    manager->DetectorDevice().FXYData.SendStartStreamDataFrame(200, 0);
+
+    // The link threads carry the stream into the detector's record.
+    bool streaming = false;
+    for (int i = 0; i < 500 && !streaming; ++i) {
+        const TXYDataValues beam = manager->DetectorDevice().FXYData.Snapshot();
+        streaming = beam.IsValid() && std::abs(beam.FX - 150) < 20 && std::abs(beam.FY + 80) < 20;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(streaming);
+    // Frames keep arriving while the manager goes: the threads must be joined before the
+    // devices and connections they use are freed (sanitizers report it otherwise).
+    manager.reset();
+    DisableSimulation();
+}
+
+} // namespace
+} // namespace kyr5
