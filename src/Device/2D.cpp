@@ -30,6 +30,11 @@ void T2D::SetFirmwareUpdater(TFirmwareAckReceiver* updater) {
     FFirmwareUpdater = updater;
 }
 
+void T2D::UpdateHooks(const std::function<void(TDeviceHooks&)>& change) {
+    std::lock_guard lock(FLinksLock);
+    change(FHooks);
+}
+
 TDeviceHooks T2D::Hooks() const {
     std::lock_guard lock(FLinksLock);
     return FHooks;

@@ -35,7 +35,10 @@ public:
 
     // The frame log of the service view, shared by both devices; null when there is none.
     void SetFrameLog(std::shared_ptr<TSTDFrameContainer> frameLog);
+    // Replaces every hook.
     void SetHooks(TDeviceHooks hooks);
+    // Changes some hooks and keeps the others (each part above sets only its own).
+    void UpdateHooks(const std::function<void(TDeviceHooks&)>& change);
     // The firmware updater that takes firmware acknowledgements; null for none.
     void SetFirmwareUpdater(TFirmwareAckReceiver* updater);
 

@@ -256,6 +256,12 @@ TEST_F(T2DDispatch, OffsetScaleAndCalibrationTableReachTheirHooks) {
         table = {frameId, deviceId, d1, d2, d3, d4};
     };
     FDevice.SetHooks(hooks);
+    // A later part adds its hook without losing the others.
+    int bordersChanged = 0;
+    FDevice.UpdateHooks([&](TDeviceHooks& all) { all.BordersChanged = [&] { ++bordersChanged; }; });
+    FDevice.DecodeFrame(Words(41, 0, 0, 0, 5));
+    FLoop.ProcessPending();
+    EXPECT_EQ(bordersChanged, 1);
     test::TWatch watch(FDevice.FXYData);
     FDevice.DecodeFrame(TSTDFrame::MakeFloats(54, 0, 0, 10.5f, -4.0f));
     FDevice.DecodeFrame(TSTDFrame::MakeFloats(55, 0, 0, 1.01f, 0.99f));
