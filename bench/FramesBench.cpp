@@ -87,7 +87,7 @@ BENCHMARK(BM_FrameCRC);
 // receiving thread wait for data (as a connection that is told of arriving bytes can).
 class TIdleConnection final : public TLinkConnection {
 public:
-    explicit TIdleConnection(bool canWait) : FCanWait(canWait) {}
+    TIdleConnection(bool connected, bool canWait) : FConnected(connected), FCanWait(canWait) {}
     bool Send(const std::uint8_t*, std::uint32_t) override { return true; }
     bool Read(std::uint8_t*, std::uint32_t& size) override {
         size = 0;
@@ -95,9 +95,9 @@ public:
     }
     bool GetReadDataCount(std::uint32_t& size) override {
         size = 0;
-        return true;
+        return FConnected;
     }
-    bool CheckConnection() override { return true; }
+    bool CheckConnection() override { return FConnected; }
     bool WaitForData(std::uint32_t timeoutMs) override {
         if (!FCanWait) {
             return false;
@@ -108,6 +108,7 @@ public:
     }
 
 private:
+    const bool FConnected;
     const bool FCanWait;
     std::mutex FLock;
     std::condition_variable FDataArrived;
@@ -122,10 +123,13 @@ double ProcessCpuSeconds() {
 
 // CPU time of the four link threads over idle connections, as a percentage of one core;
 // argument 0: connections that cannot wait (the receiving threads poll every 1 ms),
-// argument 1: connections that let the receiving threads wait for data.
+// argument 1: connections that let the receiving threads wait for data,
+// argument 2: connections that are down (no device connected).
 void BM_IdleLinkThreads(benchmark::State& state) {
-    TIdleConnection detectorConnection(state.range(0) != 0);
-    TIdleConnection laserConnection(state.range(0) != 0);
+    const bool connected = state.range(0) != 2;
+    const bool canWait = state.range(0) == 1;
+    TIdleConnection detectorConnection(connected, canWait);
+    TIdleConnection laserConnection(connected, canWait);
     T2D detector;
     T2D laser;
     double percent = 0;
@@ -152,6 +156,7 @@ void BM_IdleLinkThreads(benchmark::State& state) {
 BENCHMARK(BM_IdleLinkThreads)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

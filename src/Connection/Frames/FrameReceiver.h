@@ -25,10 +25,13 @@ public:
     std::size_t Cycle(TLinkConnection& connection, TLinkDevice* device);
 
     std::size_t DataCount() const { return FDataCount; }
+    // Whether the last cycle found the connection down (asking for the waiting bytes failed).
+    bool IsLinkDown() const { return FLinkDown; }
 
 private:
     std::vector<std::uint8_t> FDataBuffer;
     std::size_t FDataCount = 0;
+    bool FLinkDown = false;
     TSTDFrameReader FReader;
 };
 

@@ -52,8 +52,11 @@ void TReceiverThread::Run(std::stop_token stopToken) {
             }
         }
         // While bytes flow, the 1 ms cycle gathers them into larger reads. When nothing came,
-        // wait on the device where the connection can, so an idle link costs no polling.
-        if (device == nullptr || bytesRead > 0 || !FConnection.WaitForData(kIdleWaitMs)) {
+        // wait on the device where the connection can, so an idle link costs no polling. A
+        // link that is down is looked at less often: its bytes wait in the driver meanwhile.
+        if (device != nullptr && receiver.IsLinkDown()) {
+            FClock.SleepMs(kLinkDownCycleMs);
+        } else if (device == nullptr || bytesRead > 0 || !FConnection.WaitForData(kIdleWaitMs)) {
             FClock.SleepMs(kCycleMs);
         }
     }

@@ -22,6 +22,8 @@ public:
     // Longest wait for data on a connection that can wait for its device; bounds how late a
     // stop request or a device change is seen.
     static constexpr std::uint32_t kIdleWaitMs = 20;
+    // Cycle while the connection is down.
+    static constexpr std::uint64_t kLinkDownCycleMs = 20;
 
     TReceiverThread(TLinkConnection& connection, TClock& clock = SystemClock());
     // Runs over a device connection (the application's detector or laser connection).
