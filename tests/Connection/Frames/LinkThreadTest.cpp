@@ -43,6 +43,21 @@ TEST(LinkThreads, ReceiverHandsFramesToTheDeviceOnlyOnceAttached) {
     EXPECT_EQ(device.Decoded()[0], frame);
 }
 
+TEST(LinkThreads, ReceiverPicksUpOnceTheLinkComesUp) {
+    test::TFakeLinkConnection connection;
+    connection.SetConnected(false);
+    test::TRecordingDevice device;
+    TLaserReceiverThread thread(connection);
+    thread.SetDevice(&device);
+    const TSTDFrame frame = TSTDFrame::MakeWords(6, 0, 1, 1, 2, 3, 4);
+    connection.Push(frame);
+    EXPECT_TRUE(WaitUntil([&] { return connection.CountCalls() > 1; }));
+    EXPECT_TRUE(device.Decoded().empty());
+    connection.SetConnected(true);
+    EXPECT_TRUE(WaitUntil([&] { return device.Decoded().size() == 1; }));
+    EXPECT_EQ(device.Decoded()[0], frame);
+}
+
 TEST(LinkThreads, ReceiverWaitsOnAConnectionThatCanWait) {
     test::TFakeLinkConnection connection;
     connection.SetCanWait(true);
