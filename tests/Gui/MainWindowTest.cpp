@@ -1,6 +1,7 @@
 // The main window on the simulated set, as a user drives it.
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "Shell/ServiceMode.h"
 #include "Shell/qt/BeamChart.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
+#include "Shell/qt/FastSettingsPanel.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
 #include "Shell/qt/ObjectHandler.h"
@@ -42,6 +44,7 @@ private slots:
     void exitQuestionNoKeepsTheWindow();
     void methodPagesOpenAndLeadBack();
     void liveMeasurementNeedsTheDetector();
+    void panelsSlideInAndOut();
 
 private:
     void ConnectDetector();
@@ -225,6 +228,31 @@ void TMainWindowTest::liveMeasurementNeedsTheDetector() {
     QTest::mouseClick(live, Qt::LeftButton);
     QCOMPARE(CurrentPage(), QStringLiteral("LiveMeasurement"));
     QCOMPARE(FForm->TabHandler().getList().size(), 1u);
+}
+
+void TMainWindowTest::panelsSlideInAndOut() {
+    TFastSettingsPanel* fast = FForm->FastSettings();
+    constexpr int kHiddenLeft = TFastSettingsPanel::kVisiblePart - TFastSettingsPanel::kPanelWidth;
+    QCOMPARE(fast->x(), kHiddenLeft);
+    QCOMPARE(fast->y(), fast->parentWidget()->height() - fast->height() - 170);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(fast, &enter);
+    QTRY_COMPARE(fast->x(), TFastSettingsPanel::kShownRight - TFastSettingsPanel::kPanelWidth);
+    QTRY_VERIFY(!fast->IsSliding());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(fast, &leave);
+    QTRY_COMPARE(fast->x(), kHiddenLeft);
+
+    TConnectionPanelFrame* panel = FForm->ConnectionPanel();
+    auto* showButton = FForm->findChild<QToolButton*>("btnShowPanel");
+    QVERIFY(!showButton->isVisible());
+    QTest::mouseClick(panel->btnHidePanel, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+    QVERIFY(showButton->isVisible());
+    QTest::mouseClick(showButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->height() > 600, 10000);
+    QCOMPARE(panel->width(), panel->maximumWidth());
+    QVERIFY(!showButton->isVisible());
 }
 
 int RunMainWindowTests(int argc, char** argv) {
