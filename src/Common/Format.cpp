@@ -141,41 +141,42 @@ std::int64_t AsInteger(const TFormatArg& arg, char type) {
                     __LINE__);
 }
 
-std::string Convert(const TSpec& spec, const TFormatArg& arg, char separator) {
-    switch (spec.Type) {
+std::string Convert(const TSpec& specifier, const TFormatArg& arg, char separator) {
+    switch (specifier.Type) {
     case 'd':
-        return IntegerText(AsInteger(arg, 'd'), spec.Precision, false, false);
+        return IntegerText(AsInteger(arg, 'd'), specifier.Precision, false, false);
     case 'u':
-        return IntegerText(AsInteger(arg, 'u'), spec.Precision, true, false);
+        return IntegerText(AsInteger(arg, 'u'), specifier.Precision, true, false);
     case 'x':
-        return IntegerText(AsInteger(arg, 'x'), spec.Precision, true, true);
+        return IntegerText(AsInteger(arg, 'x'), specifier.Precision, true, true);
     case 'f':
-        return FloatToFixed(AsDouble(arg, 'f'), spec.Precision < 0 ? 2 : spec.Precision, separator);
+        return FloatToFixed(AsDouble(arg, 'f'), specifier.Precision < 0 ? 2 : specifier.Precision,
+                            separator);
     case 'e':
-        return Scientific(AsDouble(arg, 'e'), spec.Precision, separator);
+        return Scientific(AsDouble(arg, 'e'), specifier.Precision, separator);
     case 'g':
-        return General(AsDouble(arg, 'g'), spec.Precision, separator);
+        return General(AsDouble(arg, 'g'), specifier.Precision, separator);
     case 'n':
     case 'm': {
-        const double value = AsDouble(arg, spec.Type);
+        const double value = AsDouble(arg, specifier.Type);
         if (!std::isfinite(value)) {
             return NonFiniteText(value);
         }
-        return WithThousands(FloatToFixed(value, spec.Precision < 0 ? 2 : spec.Precision, '.'),
-                             separator);
+        return WithThousands(
+            FloatToFixed(value, specifier.Precision < 0 ? 2 : specifier.Precision, '.'), separator);
     }
     case 's': {
         const auto* s = std::get_if<std::string>(&arg.Value());
         if (s == nullptr) {
             AssertionFailed("Format - argument for %s is not a text", kUnit, __LINE__);
         }
-        if (spec.Precision >= 0 && static_cast<std::size_t>(spec.Precision) < s->size()) {
-            return s->substr(0, static_cast<std::size_t>(spec.Precision));
+        if (specifier.Precision >= 0 && static_cast<std::size_t>(specifier.Precision) < s->size()) {
+            return s->substr(0, static_cast<std::size_t>(specifier.Precision));
         }
         return *s;
     }
     default:
-        AssertionFailed(std::string("Format - unknown type %") + spec.Type, kUnit, __LINE__);
+        AssertionFailed(std::string("Format - unknown type %") + specifier.Type, kUnit, __LINE__);
     }
 }
 
@@ -235,7 +236,7 @@ std::string FormatWith(char decimalSeparator, std::string_view format,
             ++pos;
             continue;
         }
-        TSpec spec;
+        TSpec specifier;
         // Optional argument index "n:".
         std::size_t probe = pos;
         const int index = ReadNumber(format, probe);
@@ -244,23 +245,23 @@ std::string FormatWith(char decimalSeparator, std::string_view format,
             pos = probe + 1;
         }
         if (pos < format.size() && format[pos] == '-') {
-            spec.LeftAlign = true;
+            specifier.LeftAlign = true;
             ++pos;
         }
         if (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
-            spec.Width = ReadNumber(format, pos);
+            specifier.Width = ReadNumber(format, pos);
         }
         if (pos < format.size() && format[pos] == '.') {
             ++pos;
-            spec.Precision = ReadNumber(format, pos);
+            specifier.Precision = ReadNumber(format, pos);
         }
         KYR5_ASSERT(pos < format.size(), "Format - format ends inside a specifier", kUnit);
-        spec.Type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos++])));
+        specifier.Type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos++])));
         KYR5_ASSERT(next < list.size(), "Format - too few arguments", kUnit);
-        std::string text = Convert(spec, list[next++], decimalSeparator);
-        if (spec.Width > static_cast<int>(text.size())) {
-            const std::string pad(static_cast<std::size_t>(spec.Width) - text.size(), ' ');
-            text = spec.LeftAlign ? text + pad : pad + text;
+        std::string text = Convert(specifier, list[next++], decimalSeparator);
+        if (specifier.Width > static_cast<int>(text.size())) {
+            const std::string pad(static_cast<std::size_t>(specifier.Width) - text.size(), ' ');
+            text = specifier.LeftAlign ? text + pad : pad + text;
         }
         out += text;
     }

@@ -93,7 +93,7 @@ std::array<int, 3> TSimAccelerometer::RawSample(double nowMs) const {
     const double roll =
         (laser ? FContext.Machine.LaserRollDeg(t) : FContext.Machine.DetectorRollDeg(t)) *
         std::numbers::pi / 180;
-    const double pitch = FContext.Spec.PitchDeg * std::numbers::pi / 180;
+    const double pitch = FContext.Setup.PitchDeg * std::numbers::pi / 180;
     const std::array<double, 3> g{-std::sin(pitch), std::sin(roll) * std::cos(pitch),
                                   std::cos(roll) * std::cos(pitch)};
     const auto index = static_cast<std::uint64_t>(std::llround(nowMs * 1000));
@@ -112,7 +112,7 @@ void TSimAccelerometer::Produce(double nowMs) {
         FContext.Out.Stamp(due);
         const auto raw = RawSample(due);
         const int temperature =
-            static_cast<int>(std::lround(FContext.Spec.Battery.TemperatureC * 10));
+            static_cast<int>(std::lround(FContext.Setup.Battery.TemperatureC * 10));
         FContext.Out.Emit(TSTDFrame::MakeWords(37, 0, 0, Signed16(raw[0]), Signed16(raw[1]),
                                                Signed16(raw[2]), Signed16(temperature)));
     }
@@ -123,7 +123,7 @@ void TSimAccelerometer::Produce(double nowMs) {
         const double roll =
             laser ? FContext.Machine.LaserRollDeg(t) : FContext.Machine.DetectorRollDeg(t);
         FContext.Out.Emit(TSTDFrame::MakeFloats(
-            38, 0, 0, static_cast<float>(FContext.Spec.PitchDeg), static_cast<float>(roll)));
+            38, 0, 0, static_cast<float>(FContext.Setup.PitchDeg), static_cast<float>(roll)));
     }
 }
 

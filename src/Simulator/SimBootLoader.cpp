@@ -32,7 +32,7 @@ void TSimBootLoader::Answer(int command, const TSTDFrame& request, std::uint8_t 
 
 void TSimBootLoader::OnReset(const TSTDFrame& frame, double nowMs) {
     FContext.Out.Emit(frame);
-    if (!FContext.Spec.AnswerReset)
+    if (!FContext.Setup.AnswerReset)
         return; // a unit whose boot loader does not start
     FActive = true;
     FProgramming = false;
@@ -68,7 +68,7 @@ void TSimBootLoader::OnEndOfBlock(const TSTDFrame& frame) {
     std::uint8_t status = kStatusNotReady;
     if (FErased)
         status = frame.Value32() == FAddress
-                     ? static_cast<std::uint8_t>(FContext.Spec.ProgrammingStatus)
+                     ? static_cast<std::uint8_t>(FContext.Setup.ProgrammingStatus)
                      : kStatusWrongEnd;
     Answer(23, frame, status);
 }

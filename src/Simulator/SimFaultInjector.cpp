@@ -2,8 +2,8 @@
 
 namespace kyr5 {
 
-TSimFaultInjector::TSimFaultInjector(const TFaultSpec& spec, std::uint64_t seed)
-    : FSpec(spec), FRng(seed) {}
+TSimFaultInjector::TSimFaultInjector(const TFaultSpec& setup, std::uint64_t seed)
+    : FSpec(setup), FRng(seed) {}
 
 void TSimFaultInjector::Corrupt(std::vector<std::uint8_t>& bytes, double rate) {
     if (rate <= 0)

@@ -14,7 +14,7 @@ namespace kyr5 {
 // seeded sequence, so the same traffic meets the same faults.
 class TSimFaultInjector {
 public:
-    TSimFaultInjector(const TFaultSpec& spec, std::uint64_t seed);
+    TSimFaultInjector(const TFaultSpec& setup, std::uint64_t seed);
 
     void ApplyOutput(std::vector<std::uint8_t>& bytes);
     void ApplyInput(std::vector<std::uint8_t>& bytes);

@@ -12,7 +12,7 @@ enum class TSimUnitKind { Detector, Laser };
 // sits on, its output and the clock time at which the scenario started.
 struct TSimUnitContext {
     TSimUnitKind Kind;
-    const TUnitSpec& Spec;
+    const TUnitSpec& Setup;
     const TMachineModel& Machine;
     TSimFrameQueue& Out;
     double StartMs;

@@ -5,9 +5,9 @@
 
 namespace kyr5 {
 
-TSimulatedDetector::TSimulatedDetector(const TUnitSpec& spec, const TMachineModel& machine,
+TSimulatedDetector::TSimulatedDetector(const TUnitSpec& setup, const TMachineModel& machine,
                                        double startMs)
-    : TSimulatedDevice(TSimUnitKind::Detector, spec, machine, startMs), FTable(Context()) {
+    : TSimulatedDevice(TSimUnitKind::Detector, setup, machine, startMs), FTable(Context()) {
     FTable.Register(Table());
     Table().Set(5, [this](const TSTDFrame& f, double now) { OnStream(f, now); });
     Table().Set(54,

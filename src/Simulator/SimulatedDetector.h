@@ -23,7 +23,7 @@ class TSimulatedDetector final : public TSimulatedDevice {
 public:
     static constexpr int kMaxBand = 15;
 
-    TSimulatedDetector(const TUnitSpec& spec, const TMachineModel& machine, double startMs);
+    TSimulatedDetector(const TUnitSpec& setup, const TMachineModel& machine, double startMs);
 
     // Share of laser power reaching the detector at a moment (0 = no beam). Set by the set
     // from the laser unit's state; without it the beam is always on.

@@ -37,11 +37,11 @@ std::uint16_t Percent100(double value) {
 
 } // namespace
 
-TSimulatedDevice::TSimulatedDevice(TSimUnitKind kind, const TUnitSpec& spec,
+TSimulatedDevice::TSimulatedDevice(TSimUnitKind kind, const TUnitSpec& setup,
                                    const TMachineModel& machine, double startMs)
-    : FSpec(spec), FContext{kind, FSpec, machine, FOut, startMs}, FAccelerometer(FContext),
-      FBootLoader(FContext, [this] { Restart(); }), FSerial(spec.Serial) {
-    FEeprom.resize(static_cast<std::size_t>(std::max(0, spec.EepromSize)));
+    : FSpec(setup), FContext{kind, FSpec, machine, FOut, startMs}, FAccelerometer(FContext),
+      FBootLoader(FContext, [this] { Restart(); }), FSerial(setup.Serial) {
+    FEeprom.resize(static_cast<std::size_t>(std::max(0, setup.EepromSize)));
     for (std::size_t i = 0; i < FEeprom.size(); ++i)
         FEeprom[i] = i < FSerial.size() ? static_cast<std::uint8_t>(FSerial[i])
                                         : static_cast<std::uint8_t>(TSimRandom::Bits(

@@ -24,7 +24,7 @@ class TSimulatedDevice {
 public:
     static constexpr double kStatusPeriodMs = 1000;
 
-    TSimulatedDevice(TSimUnitKind kind, const TUnitSpec& spec, const TMachineModel& machine,
+    TSimulatedDevice(TSimUnitKind kind, const TUnitSpec& setup, const TMachineModel& machine,
                      double startMs);
     virtual ~TSimulatedDevice() = default;
     TSimulatedDevice(const TSimulatedDevice&) = delete;
@@ -37,7 +37,7 @@ public:
     TSimFrameQueue& Output() { return FOut; }
 
     TSimUnitKind Kind() const { return FContext.Kind; }
-    const TUnitSpec& Spec() const { return FSpec; }
+    const TUnitSpec& Setup() const { return FSpec; }
     bool IsPoweredOn(double nowMs) const;
     double BatteryPercent(double nowMs) const;
 

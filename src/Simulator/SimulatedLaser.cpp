@@ -8,10 +8,10 @@ namespace {
 constexpr double kNominalCurrent = 35;
 }
 
-TSimulatedLaser::TSimulatedLaser(const TUnitSpec& spec, const TMachineModel& machine,
+TSimulatedLaser::TSimulatedLaser(const TUnitSpec& setup, const TMachineModel& machine,
                                  double startMs)
-    : TSimulatedDevice(TSimUnitKind::Laser, spec, machine, startMs),
-      FLaserCurrent(spec.LaserCurrent) {
+    : TSimulatedDevice(TSimUnitKind::Laser, setup, machine, startMs),
+      FLaserCurrent(setup.LaserCurrent) {
     Table().Set(64, [this](const TSTDFrame& f, double) {
         if (f.FrameId() == 1)
             FLaserCurrent = f.Word(1);

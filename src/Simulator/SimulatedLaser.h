@@ -9,7 +9,7 @@ namespace kyr5 {
 // beam off.
 class TSimulatedLaser final : public TSimulatedDevice {
 public:
-    TSimulatedLaser(const TUnitSpec& spec, const TMachineModel& machine, double startMs);
+    TSimulatedLaser(const TUnitSpec& setup, const TMachineModel& machine, double startMs);
 
     int LaserCurrent() const { return FLaserCurrent; }
     // Share of the nominal beam power the laser emits now (0 when off or switched off).

@@ -99,15 +99,16 @@ void TMainForm::BuildCentralWidget() {
 }
 
 void TMainForm::BuildPages() {
-    for (const TPageSpec& spec : kPages) {
-        QWidget* page = AddPage(QString::fromLatin1(spec.Name), QString::fromLatin1(spec.Caption));
-        if (spec.Title == nullptr) {
+    for (const TPageSpec& entry : kPages) {
+        QWidget* page =
+            AddPage(QString::fromLatin1(entry.Name), QString::fromLatin1(entry.Caption));
+        if (entry.Title == nullptr) {
             continue;
         }
-        if (spec.CreatedWhenShown) {
-            FShownPageFactories[page->objectName()] = QString::fromLatin1(spec.Title);
+        if (entry.CreatedWhenShown) {
+            FShownPageFactories[page->objectName()] = QString::fromLatin1(entry.Title);
         } else {
-            FillPage(page, QString::fromLatin1(spec.Title));
+            FillPage(page, QString::fromLatin1(entry.Title));
         }
     }
     connect(FPages, &QTabWidget::currentChanged, this, &TMainForm::OnPageChanged);
