@@ -19,6 +19,9 @@ TDevice::TDevice(TClock& clock)
     : FClock(clock), FDeviceId(GDeviceCounter.fetch_add(1)), FTransmitter(clock) {}
 
 void TDevice::DecodeFrame(const TSTDFrame& frame) {
+    // Noted before the frame is applied: applying it may queue the same command again.
+    const TL2DTransmitter::TAckTicket ticket =
+        FTransmitter.AckTicket(frame.Command(), frame.FrameId(), frame.DeviceId());
     bool acknowledge = false;
     try {
         acknowledge = DispatchFrame(frame);
@@ -30,7 +33,7 @@ void TDevice::DecodeFrame(const TSTDFrame& frame) {
                    TSTDFrame::LogText(frame.data(), true));
     }
     if (acknowledge) {
-        FTransmitter.SetFrameAck(frame.Command(), frame.FrameId(), frame.DeviceId());
+        FTransmitter.SetFrameAck(ticket);
     }
 }
 

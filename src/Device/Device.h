@@ -20,7 +20,8 @@ public:
     int GetDeviceId() const { return FDeviceId; }
     TL2DTransmitter& Transmitter() override { return FTransmitter; }
 
-    // Applies the frame and acknowledges it (SetFrameAck with its three header bytes). An
+    // Applies the frame and acknowledges it (frees the slot of its three header bytes). A
+    // frame with the same header queued while the answer was being applied stays owed. An
     // exception while applying is logged and dropped; the frame is then not acknowledged.
     void DecodeFrame(const TSTDFrame& frame) override;
 

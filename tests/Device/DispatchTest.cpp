@@ -327,6 +327,31 @@ TEST_F(T2DDispatch, ExceptionWhileApplyingIsContainedAndNotAcknowledged) {
     EXPECT_EQ(FDevice.Transmitter().UsedCount(), 0u);
 }
 
+// An observer that answers a link-test echo with the next link test, as a caller waiting
+// for the echo does.
+class TRequeueingObserver final : public TObserver {
+public:
+    explicit TRequeueingObserver(T2D& device) : FDevice(device) {}
+    void Notify(TObject*) override { FDevice.FServiceParameters.SendCommunicationTestFrame(); }
+
+private:
+    T2D& FDevice;
+};
+
+TEST_F(T2DDispatch, CommandQueuedAgainWhileItsAnswerIsAppliedStaysOwed) {
+    FDevice.FServiceParameters.SendCommunicationTestFrame();
+    TRequeueingObserver requeue(FDevice);
+    FDevice.FServiceParameters.AddObserver(&requeue);
+    FDevice.DecodeFrame(TSTDFrame::Make(12, 0, 0));
+    FDevice.FServiceParameters.RemoveObserver(&requeue);
+    EXPECT_EQ(FDevice.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter, 1u);
+    // The echo acknowledged the first link test only; the second is still to be sent.
+    EXPECT_EQ(FDevice.Transmitter().PendingCount(), 1u);
+    // Its own echo then frees the slot.
+    FDevice.DecodeFrame(TSTDFrame::Make(12, 0, 0));
+    EXPECT_EQ(FDevice.Transmitter().UsedCount(), 0u);
+}
+
 TEST_F(T2DDispatch, FrameLogListsEverythingButRawChartsWhileCollecting) {
     auto log = std::make_shared<TSTDFrameContainer>(FLoop.ManualClock());
     FDevice.SetFrameLog(log);

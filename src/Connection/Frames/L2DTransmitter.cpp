@@ -35,10 +35,8 @@ bool TL2DTransmitter::SendFrame(int command, int frameId, int deviceId,
 }
 
 std::size_t TL2DTransmitter::ChooseSlot(std::uint32_t key) {
-    for (std::size_t i = 0; i < FUsedEnd; ++i) {
-        if (FAckTable[i].Key == key) {
-            return i;
-        }
+    if (const std::size_t same = FindSlot(key); same != kSlotCount) {
+        return same;
     }
     if (FUsedCount < kSlotCount) {
         for (std::size_t i = 0; i < kSlotCount; ++i) {
@@ -130,16 +128,39 @@ void TL2DTransmitter::ClearSlot(std::size_t index) {
     }
 }
 
-bool TL2DTransmitter::SetFrameAck(int command, int frameId, int deviceId) {
-    const std::uint32_t key = TSTDFrame::MakeKey(command, frameId, deviceId);
-    std::lock_guard lock(FLock);
+std::size_t TL2DTransmitter::FindSlot(std::uint32_t key) const {
     for (std::size_t i = 0; i < FUsedEnd; ++i) {
         if (FAckTable[i].Key == key) {
-            ClearSlot(i);
-            return true;
+            return i;
         }
     }
-    return false;
+    return kSlotCount;
+}
+
+bool TL2DTransmitter::SetFrameAck(int command, int frameId, int deviceId) {
+    std::lock_guard lock(FLock);
+    const std::size_t slot = FindSlot(TSTDFrame::MakeKey(command, frameId, deviceId));
+    if (slot == kSlotCount) {
+        return false;
+    }
+    ClearSlot(slot);
+    return true;
+}
+
+TL2DTransmitter::TAckTicket TL2DTransmitter::AckTicket(int command, int frameId,
+                                                       int deviceId) const {
+    std::lock_guard lock(FLock);
+    const std::size_t slot = FindSlot(TSTDFrame::MakeKey(command, frameId, deviceId));
+    return slot == kSlotCount ? TAckTicket{} : TAckTicket{slot, FGeneration[slot]};
+}
+
+bool TL2DTransmitter::SetFrameAck(const TAckTicket& ticket) {
+    std::lock_guard lock(FLock);
+    if (ticket.Index >= kSlotCount || FGeneration[ticket.Index] != ticket.Generation) {
+        return false;
+    }
+    ClearSlot(ticket.Index);
+    return true;
 }
 
 bool TL2DTransmitter::NextPendingSend(std::size_t from, TPendingSend& send) const {

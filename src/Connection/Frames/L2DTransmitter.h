@@ -70,6 +70,17 @@ public:
     // Frees the first slot holding the key; returns whether one was freed.
     bool SetFrameAck(int command, int frameId, int deviceId);
 
+    // The queued frame an answer acknowledges, noted when the answer arrives. Applying the
+    // answer may queue the same command again (a caller reacting to the reply); the
+    // acknowledgement given afterwards with the ticket frees the slot only if it was not
+    // re-queued meanwhile, so the new request is still sent.
+    struct TAckTicket {
+        std::size_t Index = kSlotCount; // kSlotCount: no slot held the key
+        std::uint32_t Generation = 0;
+    };
+    TAckTicket AckTicket(int command, int frameId, int deviceId) const;
+    bool SetFrameAck(const TAckTicket& ticket);
+
     // One transmit pass over the table (see the class comment); stops early on a stop
     // request.
     void Transmit(const TSendFunc& sendFunc, std::stop_token stopToken = {});
@@ -106,7 +117,8 @@ private:
     std::size_t ChooseSlot(std::uint32_t key); // under FLock; kSlotCount when none
     bool NextPendingSend(std::size_t from, TPendingSend& send) const;
     void ConfirmSend(const TPendingSend& send);
-    void ClearSlot(std::size_t index); // under FLock
+    void ClearSlot(std::size_t index);             // under FLock
+    std::size_t FindSlot(std::uint32_t key) const; // under FLock; kSlotCount when none
 
     TClock& FClock;
     mutable std::mutex FLock;
