@@ -10,6 +10,7 @@
 #include "Axial/AxialMeasController.h"
 #include "Common/Markers.h"
 #include "ControllerTestSupport.h"
+#include "Files/TempFolder.h"
 #include "Shell/ServiceMode.h"
 
 namespace kyr5 {
@@ -173,7 +174,8 @@ TEST_F(AxialDataTest, SavedAndLoadedMeasurementGivesTheSameResults) {
         Bench.FeedCircle(50 + 1.5 * k, -30 - 0.7 * k * k, 45, 400, 5.3 + k);
         Controller.stopMeasurement(_ms_finished);
     }
-    const auto Path = std::filesystem::temp_directory_path() / "kyr5_axial_roundtrip.kyr1";
+    const test::TTempFolder Folder;
+    const auto Path = Folder / "kyr5_axial_roundtrip.kyr1";
     ASSERT_TRUE(Controller.saveFile(Path));
     EXPECT_TRUE(Controller.IsDataSaved());
     EXPECT_TRUE(Controller.checkIfDataSaved());

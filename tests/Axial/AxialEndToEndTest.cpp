@@ -5,6 +5,7 @@
 
 #include "Axial/AxialMeasController.h"
 #include "ControllerTestSupport.h"
+#include "Files/TempFolder.h"
 #include "SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
 
@@ -112,12 +113,12 @@ TEST_F(AxialEndToEnd, ManualStagesReadBackTheInjectedTiltAndRunout) {
     EXPECT_EQ(Controller.CurrentMeasuringStage(), 3);
 
     // Saved and loaded, the measurement gives the same results.
-    const auto Path = std::filesystem::temp_directory_path() / "kyr5_axial_e2e.kyr1";
+    const test::TTempFolder Folder;
+    const auto Path = Folder / "kyr5_axial_e2e.kyr1";
     ASSERT_TRUE(Controller.saveFile(Path));
     TAxialMeasController Loaded(Rig.Devices());
     Loaded.SetRndtMode(false);
     ASSERT_TRUE(Loaded.loadFile(Path));
-    std::filesystem::remove(Path);
     const TSeriesDataList Again = Loaded.SnapshotSeries();
     ASSERT_EQ(Again.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {

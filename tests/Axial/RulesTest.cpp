@@ -10,6 +10,7 @@
 #include "Axial/MeasurementStateTimer.h"
 #include "Axial/SeriesCut.h"
 #include "Axial/SignalController.h"
+#include "Files/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -159,14 +160,12 @@ TEST(MeasurementsFolder, FallsBackWhenAFolderCannotBeHad) {
 }
 
 TEST(MeasurementsFolder, CreatesTheFoldersInTheDocumentsFolder) {
-    const auto Docs = std::filesystem::temp_directory_path() / "kyr5_axial_docs_test";
-    std::filesystem::remove_all(Docs);
-    std::filesystem::create_directories(Docs);
+    const test::TTempFolder Folder;
+    const auto Docs = Folder.Path();
     ::setenv("XDG_DOCUMENTS_DIR", Docs.c_str(), 1);
     EXPECT_EQ(measurementsFolder(), Docs / "KYR" / "Measurements");
     EXPECT_TRUE(std::filesystem::is_directory(Docs / "KYR" / "Measurements"));
     ::unsetenv("XDG_DOCUMENTS_DIR");
-    std::filesystem::remove_all(Docs);
 }
 
 // A recording: Still points at rest, then Moving points stepping Step in X, then Still.

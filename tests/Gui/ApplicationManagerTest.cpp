@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Common/DecimalSeparator.h"
@@ -24,8 +25,7 @@ class ApplicationManagerTest : public ::testing::Test {
 protected:
     ApplicationManagerTest() {
         Folder = std::filesystem::temp_directory_path() /
-                 ("kyr5-app-manager-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ("kyr5-app-manager-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(Folder);
         Options.ConfigFolder = Folder / "config";

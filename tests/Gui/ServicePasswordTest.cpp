@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Common/ManualMainLoop.h"
@@ -45,9 +46,8 @@ TEST(ServiceCode, FactoryDefaultVerifiesOnlyTheFactoryCode) {
 }
 
 TEST(ServiceCode, SavedSettingLoadsBackAndBadFilesFallBackToTheDefault) {
-    const auto folder =
-        std::filesystem::temp_directory_path() /
-        ("kyr5-service-code-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kyr5-service-code-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto file = folder / "ServiceCode.dat";
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Evaluation/CircleFitter.h"
+#include "Files/TempFolder.h"
 #include "SimulatedRig.h"
 #include "Simulator/ScenarioBuilder.h"
 
@@ -109,7 +110,8 @@ TEST(EndToEnd, SpindleRunoutCircleComesBackThroughTheLink) {
 // Every command the device records send is answered: each transmit slot is freed by the echo.
 TEST(EndToEnd, EverySendOperationIsAcknowledged) {
     TSimulatedRig rig(SpindleScenario());
-    const auto eeprom = std::filesystem::temp_directory_path() / "kyr5_sim_eeprom_test.txt";
+    const test::TTempFolder folder;
+    const auto eeprom = folder / "kyr5_sim_eeprom_test.txt";
     for (T2D* device : {&rig.Detector, &rig.Laser}) {
         TXYData& xy = device->FXYData;
         xy.SendStartStreamDataFrame(50, 2);
@@ -155,7 +157,6 @@ TEST(EndToEnd, EverySendOperationIsAcknowledged) {
     EXPECT_TRUE(rig.AllAcknowledged());
     EXPECT_EQ(rig.Detector.FServiceParameters.Snapshot().FFirmwareVersion, "1.2.7");
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(eeprom); }));
-    std::filesystem::remove(eeprom);
 }
 
 // With one byte in a hundred damaged on the way to the PC, positions keep arriving and
