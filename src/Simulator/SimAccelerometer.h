@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "Simulator/SimCommandTable.h"
@@ -21,6 +22,8 @@ public:
 
     void Register(TSimCommandTable& table);
     void Produce(double nowMs);
+    // When the next sample of either stream falls due (infinity when both are off).
+    double NextDueMs() const { return std::min(FXYZ.NextDueMs(), FAttitude.NextDueMs()); }
     // A reset of the unit stops both streams.
     void StopStreams();
 

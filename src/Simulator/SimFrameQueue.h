@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     void Release(double nowMs);
 
     std::size_t Count() const { return FFrames.size(); }
+    // When the first delayed frame falls due; infinity when none waits.
+    double NextDelayedMs() const {
+        return FDelayed.empty() ? std::numeric_limits<double>::infinity() : FDelayed.begin()->first;
+    }
     std::vector<TStampedFrame> TakeAll();
     void Clear();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace kyr5 {
 
@@ -22,6 +23,12 @@ public:
     void Stop() { FOn = false; }
     bool IsOn() const { return FOn; }
     double PeriodMs() const { return FPeriodMs; }
+
+    // When the next sample falls due; infinity while stopped.
+    double NextDueMs() const {
+        return FOn ? FStartMs + static_cast<double>(FCount + 1) * FPeriodMs
+                   : std::numeric_limits<double>::infinity();
+    }
 
     // The next due sample time if it is due by nowMs (and counts it as taken).
     bool NextDue(double nowMs, double& dueMs) {

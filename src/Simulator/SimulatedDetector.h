@@ -44,6 +44,7 @@ public:
 
 protected:
     void ProduceStreams(double nowMs) override;
+    double NextStreamMs() const override { return FStream.NextDueMs(); }
     void OnRestart() override { FStream.Stop(); }
 
 private:

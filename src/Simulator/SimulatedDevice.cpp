@@ -156,6 +156,13 @@ void TSimulatedDevice::Advance(double nowMs) {
     ProduceStreams(nowMs);
 }
 
+double TSimulatedDevice::NextOutputMs() const {
+    const double delayed = FOut.NextDelayedMs();
+    if (FBootLoader.IsActive())
+        return delayed;
+    return std::min({delayed, FStatus.NextDueMs(), FAccelerometer.NextDueMs(), NextStreamMs()});
+}
+
 // Battery (command 2, both forms) and both processors (command 6).
 void TSimulatedDevice::ProduceStatus(double dueMs) {
     FOut.Stamp(dueMs);

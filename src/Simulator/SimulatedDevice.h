@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     void Receive(const std::uint8_t* data, std::size_t size, double nowMs);
     // Produces everything due by nowMs.
     void Advance(double nowMs);
+    // When the unit next says something of its own accord (infinity: not before a command).
+    double NextOutputMs() const;
     TSimFrameQueue& Output() { return FOut; }
 
     TSimUnitKind Kind() const { return FContext.Kind; }
@@ -56,6 +59,7 @@ protected:
     const TSimUnitContext& Context() const { return FContext; }
     // Streams of the derived unit; called by Advance while the unit runs its firmware.
     virtual void ProduceStreams(double nowMs) {}
+    virtual double NextStreamMs() const { return std::numeric_limits<double>::infinity(); }
     // The unit restarts (boot loader entered or left): streams stop.
     virtual void OnRestart() {}
 

@@ -1,6 +1,8 @@
 #include "Simulator/SimulatedSet.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace kyr5 {
 
@@ -79,6 +81,7 @@ bool TSimulatedSet::Open(TSimUnit unit) {
     link.Device->Advance(now);
     link.Device->Output().TakeAll(); // nothing said before the link opened is delivered
     link.Open = true;
+    FChanged.notify_all();
     if (Up(link, now))
         return true;
     link.Open = false;
@@ -90,6 +93,7 @@ void TSimulatedSet::Close(TSimUnit unit) {
     TLink& link = LinkOf(unit);
     link.Open = false;
     link.Pending.clear();
+    FChanged.notify_all();
 }
 
 bool TSimulatedSet::IsUp(TSimUnit unit) {
@@ -108,6 +112,7 @@ bool TSimulatedSet::Write(TSimUnit unit, const std::uint8_t* data, std::size_t s
     link.Faults.ApplyInput(bytes);
     link.Device->Receive(bytes.data(), bytes.size(), now);
     Pump(link, now);
+    FChanged.notify_all();
     return true;
 }
 
@@ -134,11 +139,40 @@ bool TSimulatedSet::Read(TSimUnit unit, std::uint8_t* buffer, std::size_t& size)
     return true;
 }
 
+bool TSimulatedSet::WaitForData(TSimUnit unit, std::uint32_t timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(FLock);
+    TLink& link = LinkOf(unit);
+    for (;;) {
+        const double now = Now();
+        Pump(link, now);
+        if (!Up(link, now))
+            return false;
+        if (!link.Pending.empty())
+            return true;
+        // Sleep until the unit's next output falls due by the set's clock, at least 1 ms.
+        // A manual clock may not have moved by then: look once more and let the caller
+        // come back rather than spin here.
+        const double untilDue = link.Device->NextOutputMs() - now;
+        auto wake = deadline;
+        if (untilDue < static_cast<double>(timeoutMs)) {
+            const auto dueIn =
+                std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(untilDue)));
+            wake = std::min(deadline, Clock::now() + std::max(dueIn, std::chrono::milliseconds(1)));
+        }
+        if (FChanged.wait_until(lock, wake) == std::cv_status::timeout) {
+            return Up(link, Now());
+        }
+    }
+}
+
 void TSimulatedSet::Shutdown() {
     std::lock_guard lock(FLock);
     FShutdown = true;
     FDetectorLink.Pending.clear();
     FLaserLink.Pending.clear();
+    FChanged.notify_all();
 }
 
 void TSimulatedSet::Disconnect(TSimUnit unit) {
@@ -147,11 +181,13 @@ void TSimulatedSet::Disconnect(TSimUnit unit) {
     link.Faults.DisconnectAt(Now() - FStartMs);
     link.Open = false;
     link.Pending.clear();
+    FChanged.notify_all();
 }
 
 void TSimulatedSet::Reconnect(TSimUnit unit) {
     std::lock_guard lock(FLock);
     LinkOf(unit).Faults.ClearDisconnect();
+    FChanged.notify_all();
 }
 
 } // namespace kyr5

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,10 @@ public:
     bool Write(TSimUnit unit, const std::uint8_t* data, std::size_t size);
     bool Available(TSimUnit unit, std::size_t& count);
     bool Read(TSimUnit unit, std::uint8_t* buffer, std::size_t& size);
+    // Blocks until the unit has bytes for the PC, the link changes or timeoutMs of real time
+    // pass; sleeps until the unit's next output falls due instead of polling. Returns whether
+    // the link stayed up (it waited); false at once when the link is down.
+    bool WaitForData(TSimUnit unit, std::uint32_t timeoutMs);
     // Everything down for good (simulation switched off).
     void Shutdown();
 
@@ -84,6 +89,9 @@ private:
     double Now() const { return static_cast<double>(FClock.NowMs()); }
 
     mutable std::mutex FLock;
+    // Signalled when the PC writes or a link opens, closes or fails: a waiting reader looks
+    // again.
+    std::condition_variable FChanged;
     TClock& FClock;
     const double FStartMs;
     const TMachineModel FMachine;

@@ -87,6 +87,11 @@ TConnectionError TSimulatorPhyLayer::IOGetReadDataCount(std::uint32_t& Size) {
     return up ? TConnectionError::_ok : TConnectionError::_error;
 }
 
+bool TSimulatorPhyLayer::IOWaitForData(std::uint32_t timeoutMs) {
+    const auto unit = Unit();
+    return FSet && unit && FSet->WaitForData(*unit, timeoutMs);
+}
+
 std::string TSimulatorPhyLayer::IOGetDriverVersion() {
     return "KYR 5 device simulator";
 }

@@ -26,6 +26,7 @@ public:
     TConnectionError IORead(std::uint8_t* Bufor, std::uint32_t& size) override;
     TConnectionError IOGetReadDataCount(std::uint32_t& Size) override;
     std::string IOGetDriverVersion() override;
+    bool IOWaitForData(std::uint32_t timeoutMs) override;
     std::string IOLastErrorText() const override;
 
     // The devices of a set as a search lists them.
