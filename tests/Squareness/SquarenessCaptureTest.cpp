@@ -1,0 +1,451 @@
+// Capture of the two squareness runs from the beam-position record: the run a start
+// belongs to, the point count and positions, the completeness check, the mirrored second
+// run and the refusals of a start.
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "../Axial/ControllerTestSupport.h"
+#include "Squareness/SquarenessController.h"
+#include "SquarenessTestSupport.h"
+
+namespace kyr5 {
+namespace {
+
+using test::TDetectorBench;
+using test::Travel;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(SquarenessExpectedIntervals, CountsSamplePeriodsOfTheTravel) {
+    struct TCase {
+        const char* Name;
+        double Start, End, Feed;
+        std::optional<std::int64_t> Expected;
+    };
+    const TCase Cases[] = {
+        {"300 mm at 600 mm/min", 0, 300, 600, 300},
+        {"backwards", 300, 0, 600, 300},
+        {"negative feed", 0, 300, -600, 300},
+        {"truncated", 0, 100, 7000, 8}, // 8.57 periods
+        {"offset start", -50, 25, 1500, 30},
+        {"no travel", 40, 40, 600, 0},
+        {"shorter than a period", 0, 0.5, 600, 0},
+        {"feed 0", 0, 300, 0, std::nullopt},
+        {"feed not a number", 0, 300, kNaN, std::nullopt},
+        {"end not a number", 0, kNaN, 600, std::nullopt},
+        {"count beyond any run", 0, 1e12, 1e-3, std::nullopt},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(TSquarenessController::ExpectedIntervals(Travel(C.Start, C.End, C.Feed)),
+                  C.Expected)
+            << C.Name;
+}
+
+class SquarenessCapture : public ::testing::Test {
+public:
+    void SetTravels(double End0, double End1, double Feed = 600) {
+        Controller.AssignMeasurementConfig({Travel(0, End0, Feed), Travel(0, End1, Feed)});
+    }
+    // A run as the view starts it: the start, the position that begins the run, then
+    // Points positions (X, Y) = (X0 + 10 i, Y0 - 10 i) micrometres.
+    void Run(int Points, double X0 = 500, double Y0 = -300) {
+        ASSERT_TRUE(Controller.StartCapture())
+            << SquarenessStartRefusalText(Controller.StartRefusal());
+        Bench.Feed(0, 0);
+        for (int i = 0; i < Points; ++i)
+            Bench.Feed(X0 + 10.0 * i, Y0 - 10.0 * i);
+    }
+    // A complete run ended by the view.
+    void CompleteRun(int Points) {
+        Run(Points);
+        ASSERT_EQ(Controller.State(), sc_stop);
+        Controller.EndCapture();
+    }
+    // A run whose beam is lost after Points positions.
+    void AbortedRun(int Points) {
+        Run(Points);
+        Bench.Feed(0, 0, false);
+    }
+    int Registered() const { return Bench.Detector.FXYData.ObserversCount(); }
+
+    TDetectorBench Bench;
+    TSquarenessController Controller{nullptr, Bench.Devices(), 1.25};
+};
+
+TEST_F(SquarenessCapture, CreatedIdleWithTheEtalonAngleAndLeastSquares) {
+    TDetectorBench OtherBench;
+    test::TStateLog View(Controller);
+    TSquarenessController Created(&View, OtherBench.Devices(), 2.5);
+    EXPECT_EQ(Created.State(), sc_none);
+    EXPECT_EQ(Created.StatisticMethod(), sc_leastsquareness);
+    EXPECT_DOUBLE_EQ(Created.SquarenessAdjustmentError(), 2.5);
+    EXPECT_EQ(Created.Settings().FAMethodChoice, 1);
+    EXPECT_TRUE(Created.Settings().FavgrEn);
+    EXPECT_EQ(Created.Settings().FView, &View);
+    EXPECT_FALSE(Created.IsFallbackMeasureEnabled());
+    EXPECT_EQ(Created.MeasurementConfig(0).MeasurementType(), _mt_squareness);
+    EXPECT_EQ(Created.MeasurementConfig(1).MeasurementType(), _mt_squareness);
+    // The view is the controller's observer.
+    Created.DeleteData();
+    EXPECT_EQ(View.Count, 1);
+}
+
+// 0 to 300 mm at 600 mm/min: 300 periods of 0.1 s, 301 points 1 mm apart.
+TEST_F(SquarenessCapture, RunOfThreeHundredMillimetresHoldsThreeHundredAndOnePoints) {
+    SetTravels(300, 300);
+    Bench.Detector.FAccelerometer.SetAttitude(0.5, -1.75);
+    test::TStateLog Log(Controller);
+    Run(300);
+    EXPECT_EQ(Controller.State(), sc_measuring);
+    EXPECT_EQ(Controller.PointCount(0), 300u);
+    Bench.Feed(500 + 3000, -300 - 3000);
+    EXPECT_EQ(Controller.State(), sc_stop);
+    EXPECT_EQ(Log.Count, 302); // the beginning position and every stored one
+    EXPECT_EQ(Controller.CapturedSerie(), 0);
+    EXPECT_DOUBLE_EQ(Controller.Roll(0), -1.75);
+
+    const std::vector<TDPoint3D> Serie = Controller.SerieSnapshot(0);
+    ASSERT_EQ(Serie.size(), 301u);
+    for (std::size_t i = 0; i < Serie.size(); ++i) {
+        const double di = static_cast<double>(i);
+        EXPECT_NEAR(Serie[i].Z, di, 1e-9) << i;
+        EXPECT_NEAR(Serie[i].X, (500 + 10 * di) / 1000, 1e-12) << i;
+        EXPECT_NEAR(Serie[i].Y, (-300 - 10 * di) / 1000, 1e-12) << i;
+    }
+    // Positions after the end of the run are not stored.
+    Bench.Feed(1, 1);
+    EXPECT_EQ(Controller.PointCount(0), 301u);
+    EXPECT_TRUE(Controller.PointCount(1) == 0u);
+    EXPECT_NE(Controller.GetgetMeasurementsInfo()[0]->AcquisitionDateTime(), "--");
+}
+
+// Which run a start captures, by what the runs hold (travels of 2 mm: 3 points).
+TEST_F(SquarenessCapture, StartChoosesTheFirstRunThatIsNotComplete) {
+    struct TCase {
+        const char* Name;
+        std::function<void(SquarenessCapture&)> Before;
+        int Captured;
+        std::size_t OtherRunPoints; // points of the run not captured, after the start
+    };
+    const TCase Cases[] = {
+        {"nothing measured", [](SquarenessCapture&) {}, 0, 0},
+        {"first complete", [](SquarenessCapture& T) { T.CompleteRun(3); }, 1, 3},
+        {"first aborted", [](SquarenessCapture& T) { T.AbortedRun(1); }, 0, 0},
+        {"second aborted",
+         [](SquarenessCapture& T) {
+             T.CompleteRun(3);
+             T.AbortedRun(2);
+         },
+         1, 3},
+        {"both complete: both emptied",
+         [](SquarenessCapture& T) {
+             T.CompleteRun(3);
+             T.CompleteRun(3);
+         },
+         0, 0},
+    };
+    for (const TCase& C : Cases) {
+        Controller.DeleteData();
+        Controller.SetState(sc_none);
+        SetTravels(2, 2);
+        C.Before(*this);
+        ASSERT_TRUE(Controller.StartCapture()) << C.Name;
+        Bench.Feed(0, 0);
+        EXPECT_EQ(Controller.CapturedSerie(), C.Captured) << C.Name;
+        EXPECT_EQ(Controller.State(), sc_measuring) << C.Name;
+        EXPECT_EQ(Controller.PointCount(C.Captured), 0u) << C.Name;
+        EXPECT_EQ(Controller.PointCount(1 - C.Captured), C.OtherRunPoints) << C.Name;
+        Controller.EndCapture();
+    }
+}
+
+// The second run comes through the optic mirrored: a run of more than 100 points is
+// negated once, when it completes.
+TEST_F(SquarenessCapture, SecondRunOfMoreThanHundredPointsIsNegated) {
+    struct TCase {
+        double End1; // mm at 600 mm/min: End1 periods
+        bool Negated;
+    };
+    for (const TCase& C : {TCase{99, false}, TCase{100, true}, TCase{300, true}}) {
+        TDetectorBench CaseBench;
+        TSquarenessController Case(nullptr, CaseBench.Devices(), 0);
+        Case.AssignMeasurementConfig({Travel(0, 300, 600), Travel(0, C.End1, 600)});
+        for (int RunIndex = 0; RunIndex < 2; ++RunIndex) {
+            ASSERT_TRUE(Case.StartCapture());
+            CaseBench.Feed(0, 0);
+            const int Points = RunIndex == 0 ? 301 : static_cast<int>(C.End1) + 1;
+            for (int i = 0; i < Points; ++i)
+                CaseBench.Feed(200 + i, -100 - i);
+            ASSERT_EQ(Case.State(), sc_stop) << C.End1;
+            // Positions arriving before the view ends the run change nothing.
+            CaseBench.Feed(1, 1);
+            CaseBench.Feed(1, 1);
+            Case.EndCapture();
+        }
+        const double Sign1 = C.Negated ? -1.0 : 1.0;
+        const std::vector<TDPoint3D> First = Case.SerieSnapshot(0);
+        const std::vector<TDPoint3D> Second = Case.SerieSnapshot(1);
+        ASSERT_EQ(Second.size(), static_cast<std::size_t>(C.End1) + 1);
+        for (std::size_t i = 0; i < Second.size(); ++i) {
+            const double di = static_cast<double>(i);
+            EXPECT_DOUBLE_EQ(First[i].X, (200 + di) / 1000);
+            EXPECT_DOUBLE_EQ(Second[i].X, Sign1 * (200 + di) / 1000) << C.End1 << " " << i;
+            EXPECT_DOUBLE_EQ(Second[i].Y, Sign1 * (-100 - di) / 1000) << C.End1 << " " << i;
+            EXPECT_NEAR(Second[i].Z, di, 1e-9);
+        }
+    }
+}
+
+// Measuring the first run again (its set-up changed) leaves a finished second run as it is:
+// it was negated when it was captured and is not turned back.
+TEST_F(SquarenessCapture, RemeasuringTheFirstRunKeepsTheSecondAsStored) {
+    SetTravels(150, 150);
+    CompleteRun(151);
+    CompleteRun(151);
+    const std::vector<TDPoint3D> Second = Controller.SerieSnapshot(1);
+    ASSERT_LT(Second[5].X, 0.0);
+    SetTravels(120, 150); // the first run is no longer complete
+    Run(121);
+    EXPECT_EQ(Controller.CapturedSerie(), 0);
+    EXPECT_EQ(Controller.State(), sc_stop);
+    Controller.EndCapture();
+    EXPECT_EQ(Controller.State(), sc_none);
+    const std::vector<TDPoint3D> After = Controller.SerieSnapshot(1);
+    ASSERT_EQ(After.size(), Second.size());
+    for (std::size_t i = 0; i < After.size(); ++i)
+        EXPECT_DOUBLE_EQ(After[i].X, Second[i].X) << i;
+    EXPECT_GT(Controller.SerieSnapshot(0)[5].X, 0.0);
+}
+
+// A single lost position aborts the run; the check names the incomplete run; the other run
+// stays as it was.
+TEST_F(SquarenessCapture, LostBeamAbortsTheRunAndNamesIt) {
+    struct TCase {
+        int LostInRun;
+        measurementState Expected;
+    };
+    for (const TCase& C : {TCase{0, sc_serie0_error}, TCase{1, sc_serie1_error}}) {
+        TDetectorBench CaseBench;
+        TSquarenessController Case(nullptr, CaseBench.Devices(), 0);
+        test::TStateLog Log(Case);
+        Case.AssignMeasurementConfig({Travel(0, 20, 600), Travel(0, 20, 600)});
+        if (C.LostInRun == 1) {
+            ASSERT_TRUE(Case.StartCapture());
+            for (int i = 0; i <= 21; ++i)
+                CaseBench.Feed(100 + i, 0);
+            Case.EndCapture();
+        }
+        const std::vector<TDPoint3D> FirstBefore = Case.SerieSnapshot(0);
+        ASSERT_TRUE(Case.StartCapture());
+        EXPECT_EQ(CaseBench.Detector.FXYData.ObserversCount(), 1);
+        CaseBench.Feed(0, 0);
+        for (int i = 0; i < 7; ++i)
+            CaseBench.Feed(300 + i, 0);
+        CaseBench.Feed(0, 0, false);
+        EXPECT_EQ(Case.State(), C.Expected) << C.LostInRun;
+        EXPECT_EQ(Log.Last, C.Expected);
+        EXPECT_EQ(CaseBench.Detector.FXYData.ObserversCount(), 0); // capture stopped
+        EXPECT_EQ(Case.PointCount(C.LostInRun), 7u);
+        if (C.LostInRun == 1) {
+            const std::vector<TDPoint3D> FirstAfter = Case.SerieSnapshot(0);
+            ASSERT_EQ(FirstAfter.size(), 21u);
+            for (std::size_t i = 0; i < FirstAfter.size(); ++i)
+                EXPECT_DOUBLE_EQ(FirstAfter[i].X, FirstBefore[i].X);
+        }
+        // Positions after the abort reach nothing.
+        CaseBench.Feed(0, 0);
+        EXPECT_EQ(Case.PointCount(C.LostInRun), 7u);
+    }
+}
+
+TEST_F(SquarenessCapture, CompletenessCheckOnlyJudgesIdleOrFailedCaptures) {
+    struct TCase {
+        const char* Name;
+        int Points0, Points1; // points stored in the runs (travels of 5 mm: 6 points)
+        measurementState Before, After;
+    };
+    const TCase Cases[] = {
+        {"idle, nothing", 0, 0, sc_none, sc_none},
+        {"idle, both complete", 6, 6, sc_none, sc_none},
+        {"idle, first short", 4, 6, sc_none, sc_serie0_error},
+        {"idle, first long", 7, 0, sc_none, sc_serie0_error},
+        {"idle, second short", 6, 2, sc_none, sc_serie1_error},
+        {"idle, first complete, second empty", 6, 0, sc_none, sc_none},
+        {"error, first short", 3, 0, sc_error, sc_serie0_error},
+        {"error, both short: the first is named", 3, 3, sc_error, sc_serie0_error},
+        {"measuring is not judged", 3, 0, sc_measuring, sc_measuring},
+        {"start is not judged", 3, 0, sc_start, sc_start},
+        {"stop is not judged", 3, 0, sc_stop, sc_stop},
+        {"an earlier error stays", 3, 0, sc_serie1_error, sc_serie1_error},
+    };
+    test::TStateLog Log(Controller);
+    for (const TCase& C : Cases) {
+        // Runs of the wanted length are captured complete with travels of their own, then
+        // judged against travels of 5 mm.
+        Controller.DeleteData();
+        Controller.SetState(sc_none);
+        SetTravels(C.Points0 - 1, C.Points1 - 1);
+        if (C.Points0 > 0)
+            CompleteRun(C.Points0);
+        if (C.Points1 > 0)
+            CompleteRun(C.Points1);
+        ASSERT_EQ(Controller.PointCount(0), static_cast<std::size_t>(C.Points0)) << C.Name;
+        ASSERT_EQ(Controller.PointCount(1), static_cast<std::size_t>(C.Points1)) << C.Name;
+        SetTravels(5, 5);
+        Controller.SetState(C.Before);
+        const int Before = Log.Count;
+        Controller.stopMeasurement();
+        EXPECT_EQ(Controller.State(), C.After) << C.Name;
+        EXPECT_EQ(Log.Count, Before + 1) << C.Name;
+    }
+}
+
+// A feed of 0 (the set-up page's "Clear data") or a travel without length gives no point
+// count: such a run is refused before anything is captured.
+TEST_F(SquarenessCapture, StartIsRefusedWithoutAUsableTravel) {
+    struct TCase {
+        const char* Name;
+        TMeasurementConfig First, Second;
+        bool FirstComplete;
+        TSquarenessStartRefusal Expected;
+    };
+    const TCase Cases[] = {
+        {"feed 0", Travel(0, 300, 0), Travel(0, 300, 600), false,
+         TSquarenessStartRefusal::_sqr_no_feed_rate},
+        {"feed not a number", Travel(0, 300, kNaN), Travel(0, 300, 600), false,
+         TSquarenessStartRefusal::_sqr_no_feed_rate},
+        {"start equals end", Travel(20, 20, 600), Travel(0, 300, 600), false,
+         TSquarenessStartRefusal::_sqr_no_travel},
+        {"second run feed 0", Travel(0, 2, 600), Travel(0, 300, 0), true,
+         TSquarenessStartRefusal::_sqr_no_feed_rate},
+        {"second run fine", Travel(0, 2, 600), Travel(0, 300, 600), true,
+         TSquarenessStartRefusal::_sqr_none},
+    };
+    for (const TCase& C : Cases) {
+        TDetectorBench CaseBench;
+        TSquarenessController Case(nullptr, CaseBench.Devices(), 0);
+        Case.AssignMeasurementConfig({C.First, Travel(0, 300, 600)});
+        if (C.FirstComplete) {
+            ASSERT_TRUE(Case.StartCapture());
+            for (int i = 0; i <= 3; ++i)
+                CaseBench.Feed(i, i);
+            Case.EndCapture();
+        }
+        Case.AssignMeasurementConfig({C.First, C.Second});
+        EXPECT_EQ(Case.CheckStart(), C.Expected) << C.Name;
+        const bool Started = Case.StartCapture();
+        EXPECT_EQ(Started, C.Expected == TSquarenessStartRefusal::_sqr_none) << C.Name;
+        EXPECT_EQ(Case.StartRefusal(), C.Expected) << C.Name;
+        if (Started)
+            continue;
+        EXPECT_EQ(Case.State(), sc_none) << C.Name;
+        EXPECT_EQ(CaseBench.Detector.FXYData.ObserversCount(), 0) << C.Name;
+        EXPECT_NE(std::string(SquarenessStartRefusalText(Case.StartRefusal())), "") << C.Name;
+    }
+}
+
+TEST_F(SquarenessCapture, StartIsRefusedWithoutDetectorOrWhileMeasuring) {
+    TSquarenessController NoDetector(nullptr, TMeasDevices{}, 0);
+    NoDetector.AssignMeasurementConfig({Travel(0, 10, 600), Travel(0, 10, 600)});
+    EXPECT_FALSE(NoDetector.StartCapture());
+    EXPECT_EQ(NoDetector.StartRefusal(), TSquarenessStartRefusal::_sqr_no_detector);
+
+    SetTravels(10, 10);
+    ASSERT_TRUE(Controller.StartCapture());
+    EXPECT_FALSE(Controller.StartCapture());
+    EXPECT_EQ(Controller.StartRefusal(), TSquarenessStartRefusal::_sqr_already_measuring);
+    EXPECT_EQ(Registered(), 1); // registered once
+    Bench.Feed(0, 0);
+    EXPECT_FALSE(Controller.StartCapture());
+    Bench.Feed(0, 0);
+    EXPECT_EQ(Controller.PointCount(0), 1u);
+}
+
+// The set-up changed to a feed of 0 after the start was accepted: the run does not begin.
+TEST_F(SquarenessCapture, FeedClearedAfterTheStartEndsTheRunUncounted) {
+    SetTravels(10, 10);
+    ASSERT_TRUE(Controller.StartCapture());
+    SetTravels(10, 10, 0);
+    Bench.Feed(0, 0);
+    EXPECT_EQ(Controller.State(), sc_error);
+    EXPECT_EQ(Registered(), 0);
+    EXPECT_EQ(Controller.PointCount(0), 0u);
+    // A run without a count is not judged by the check either.
+    SetTravels(2, 2);
+    Controller.SetState(sc_none);
+    CompleteRun(3);
+    SetTravels(10, 10, 0);
+    Controller.stopMeasurement();
+    EXPECT_EQ(Controller.State(), sc_none);
+}
+
+TEST_F(SquarenessCapture, EndCaptureStopsAndChecks) {
+    SetTravels(10, 10);
+    Run(4);
+    EXPECT_EQ(Registered(), 1);
+    Controller.EndCapture();
+    EXPECT_EQ(Registered(), 0);
+    EXPECT_EQ(Controller.State(), sc_serie0_error);
+    Bench.Feed(0, 0);
+    EXPECT_EQ(Controller.PointCount(0), 4u);
+}
+
+TEST_F(SquarenessCapture, UpdateSettingsTakesTheAppliedMethod) {
+    test::TStateLog Log(Controller);
+    struct TCase {
+        int Choice;
+        statisticMethods Expected;
+    };
+    const TCase Cases[] = {
+        {0, sc_endpoints},       {2, sc_minimumzone},     {3, sc_raw},
+        {1, sc_leastsquareness}, {7, sc_leastsquareness}, {-1, sc_leastsquareness}};
+    int Notifications = 0;
+    for (const TCase& C : Cases) {
+        Controller.Settings().FAMethodChoice = C.Choice;
+        Controller.updateSettings();
+        EXPECT_EQ(Controller.StatisticMethod(), C.Expected) << C.Choice;
+        EXPECT_EQ(Log.Count, ++Notifications);
+    }
+}
+
+// Capture on another thread while the main thread reads, evaluates and sets up: the runs
+// and the state are shared between them (ThreadSanitizer checks this test).
+TEST_F(SquarenessCapture, CaptureOnAnotherThreadWhileTheMainThreadReads) {
+    SetTravels(300, 300);
+    CompleteRun(301);
+    ASSERT_TRUE(Controller.StartCapture());
+    std::atomic<bool> Done{false};
+    std::thread Receiver([&] {
+        Bench.Feed(0, 0);
+        for (int i = 0; i < 301; ++i)
+            Bench.Feed(100 + i, 50 - i);
+        Done = true;
+    });
+    int Reads = 0;
+    while (!Done || Reads < 20) {
+        const TSquarenessResult Result = Controller.evaluateData(TairAlpha::_a_low, -1.0);
+        const std::vector<TDPoint3D> Second = Controller.SerieSnapshot(1);
+        EXPECT_LE(Second.size(), 301u);
+        EXPECT_LE(Controller.PointCount(1), 301u);
+        EXPECT_NE(Controller.CheckStart(), TSquarenessStartRefusal::_sqr_no_feed_rate);
+        Controller.AssignMeasurementConfig({Travel(0, 300, 600), Travel(0, 300, 600)});
+        EXPECT_EQ(Controller.MeasurementConfig(1).LinearFeedRate(), 600);
+        (void)Controller.State();
+        (void)Result;
+        ++Reads;
+    }
+    Receiver.join();
+    EXPECT_EQ(Controller.State(), sc_stop);
+    const std::vector<TDPoint3D> Second = Controller.SerieSnapshot(1);
+    ASSERT_EQ(Second.size(), 301u);
+    EXPECT_DOUBLE_EQ(Second[300].X, -0.4);
+    Controller.EndCapture();
+    EXPECT_EQ(Controller.State(), sc_none);
+}
+
+} // namespace
+} // namespace kyr5
