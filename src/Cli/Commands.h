@@ -8,7 +8,11 @@ namespace kyr5::cli {
 
 // Each subcommand registers itself on the application; its callback runs the command and
 // raises ECliError on failure.
-void AddFitCommand(CLI::App& app, const TOutputOptions& output);
-void AddInfoCommands(CLI::App& app, const TOutputOptions& output);
+void AddFitCommand(CLI::App& app, const TGlobalOptions& output);
+void AddInfoCommands(CLI::App& app, const TGlobalOptions& output);
+void AddDeviceCommands(CLI::App& app, const TGlobalOptions& global);
+void AddFirmwareCommands(CLI::App& app, const TGlobalOptions& global);
+void AddConvertCommand(CLI::App& app, const TGlobalOptions& global);
+void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global);
 
 } // namespace kyr5::cli

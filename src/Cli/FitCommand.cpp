@@ -102,7 +102,7 @@ TFitResult FitCircle(const std::vector<TDPoint3D>& points, const std::string& me
 }
 
 void PrintResult(const std::string& shape, const std::string& method, std::size_t count,
-                 const TFitResult& result, const TOutputOptions& output) {
+                 const TFitResult& result, const TGlobalOptions& output) {
     if (output.Json) {
         nlohmann::json figures = nlohmann::json::object();
         for (const auto& [name, value] : result.Figures)
@@ -124,7 +124,7 @@ void PrintResult(const std::string& shape, const std::string& method, std::size_
         std::cout << "  " << i + 1 << ' ' << FormatNumber(result.Residuals[i]) << '\n';
 }
 
-void RunFit(const std::string& shape, const TFitOptions& options, const TOutputOptions& output) {
+void RunFit(const std::string& shape, const TFitOptions& options, const TGlobalOptions& output) {
     const auto points = ReadPointFile(options.File);
     if (points.empty())
         throw BadInput(options.File, "no points");
@@ -134,7 +134,7 @@ void RunFit(const std::string& shape, const TFitOptions& options, const TOutputO
 }
 
 void AddShape(CLI::App& fit, const std::string& shape, const std::string& description,
-              std::vector<std::string> methods, const TOutputOptions& output) {
+              std::vector<std::string> methods, const TGlobalOptions& output) {
     auto options = std::make_shared<TFitOptions>();
     options->Method = methods.front();
     CLI::App* sub = fit.add_subcommand(shape, description);
@@ -148,7 +148,7 @@ void AddShape(CLI::App& fit, const std::string& shape, const std::string& descri
 
 } // namespace
 
-void AddFitCommand(CLI::App& app, const TOutputOptions& output) {
+void AddFitCommand(CLI::App& app, const TGlobalOptions& output) {
     CLI::App* fit = app.add_subcommand("fit", "Fit a line or a circle to \"x y\" points");
     fit->require_subcommand(1);
     AddShape(*fit, "line", "Reference line; residual = y - line",

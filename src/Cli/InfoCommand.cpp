@@ -4,84 +4,11 @@
 
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
-#include "Files/FileIO.h"
+#include "Cli/MeasurementSource.h"
 #include "Files/ImportExportDataController.h"
-#include "Files/MeasurementDocument.h"
-#include "Files/MemoryStream.h"
-#include "Files/SeriesDataOwner.h"
 
 namespace kyr5::cli {
 namespace {
-
-// Holds what a measurement file carries; no evaluation runs.
-class TFileContents : public TSeriesDataOwner {
-public:
-    TMeasurementInfo& MeasurementInfo() override { return Info; }
-    TMeasurementConfig& MeasurementConfig() override { return Config; }
-    TSeriesDataList& SeriesData() override { return Series; }
-    void evaluateDataForLastSeries() override {}
-    void evaluateDataForAllSeries() override {}
-    void NotifyDataObservers() override {}
-
-    TMeasurementInfo Info;
-    TMeasurementConfig Config;
-    TSeriesDataList Series;
-    std::int32_t DeclaredSeries = 0;
-};
-
-// Loads the file step by step so that the error names the step that failed.
-void LoadMeasurement(const std::string& file, TFileContents& contents) {
-    auto bytes = ReadWholeFile(file);
-    if (!bytes)
-        throw BadInput(file, "cannot be read");
-    TMemoryStream data(std::move(*bytes));
-    TMemoryStream document;
-    TMemoryStream seriesSection;
-    if (!LoadMeasurementContainer(data, document, seriesSection))
-        throw BadInput(file, "container check failed: damaged or not a measurement file");
-    if (!ReadMeasurementDocument(document, contents.Info, contents.Config, file))
-        throw BadInput(file, "holds no measurement document");
-    try {
-        contents.DeclaredSeries = seriesSection.ReadInt32();
-        for (std::int32_t i = 0; i < contents.DeclaredSeries; ++i)
-            contents.AddSeries().loadFromStream(seriesSection, true);
-    } catch (const EReadError&) {
-        throw BadInput(file, "series section is damaged after " +
-                                 std::to_string(contents.Series.size()) + " series");
-    }
-    if (contents.Series.empty())
-        throw BadInput(file, "holds no series");
-}
-
-nlohmann::json ConfigJson(const TMeasurementConfig& c) {
-    return {{"MeasurementType", static_cast<int>(c.MeasurementType())},
-            {"PointCaptureMethod", static_cast<int>(c.PointCaptureMethod())},
-            {"StartPosition", c.StartPosition()},
-            {"EndPosition", c.EndPosition()},
-            {"Distance", c.Distance()},
-            {"LinearFeedRate", c.LinearFeedRate()},
-            {"NumberOfStages", c.NumberOfStages()},
-            {"StageStep", c.StageStep()},
-            {"AxisLabelZ", c.AxisLabelZ()},
-            {"AxisLabelX", c.AxisLabelX()},
-            {"SpindleAxis", c.SpindleAxis()},
-            {"SpindleRotationSpeed", c.SpindleRotationSpeed()},
-            {"IsRadialAxis", c.IsRadialAxis()},
-            {"IsManualMeasurement", c.IsManualMeasurement()},
-            {"FirstStartPositionX", c.FirstStartPositionX()},
-            {"SecondStartPositionFirstAxis", c.SecondStartPositionFirstAxis}};
-}
-
-nlohmann::json InfoJson(const TMeasurementInfo& i) {
-    return {{"FileName", i.FileName()},
-            {"MachineName", i.MachineName()},
-            {"Axis", i.Axis()},
-            {"Operator", i.MachineOperator()},
-            {"Company", i.Company()},
-            {"Comments", i.Comments()},
-            {"AcquisitionDateTime", i.AcquisitionDateTime()},
-            {"ConnectionInfo", i.ConnectionInfo()}};
-}
 
 void PrintObject(const std::string& title, const nlohmann::json& object) {
     std::cout << title << ":\n";
@@ -95,7 +22,7 @@ void PrintObject(const std::string& title, const nlohmann::json& object) {
     PrintFields(fields);
 }
 
-void RunInfo(const std::string& file, const TOutputOptions& output) {
+void RunInfo(const std::string& file, const TGlobalOptions& output) {
     TFileContents contents;
     LoadMeasurement(file, contents);
     nlohmann::json series = nlohmann::json::array();
@@ -124,7 +51,7 @@ void RunInfo(const std::string& file, const TOutputOptions& output) {
                   << " points\n";
 }
 
-void RunExport(const std::string& file, const std::string& out, const TOutputOptions& output) {
+void RunExport(const std::string& file, const std::string& out, const TGlobalOptions& output) {
     TFileContents contents;
     LoadMeasurement(file, contents);
     TImportExportDataController controller;
@@ -138,7 +65,7 @@ void RunExport(const std::string& file, const std::string& out, const TOutputOpt
 
 } // namespace
 
-void AddInfoCommands(CLI::App& app, const TOutputOptions& output) {
+void AddInfoCommands(CLI::App& app, const TGlobalOptions& output) {
     auto file = std::make_shared<std::string>();
     CLI::App* info =
         app.add_subcommand("info", "Configuration, information and series of a measurement file");

@@ -8,9 +8,11 @@
 
 namespace kyr5::cli {
 
-// Output switches shared by every subcommand.
-struct TOutputOptions {
-    bool Json = false;
+// Switches shared by every subcommand.
+struct TGlobalOptions {
+    bool Json = false;     // machine-readable output
+    bool Simulate = false; // the simulated detector and laser unit join every device search
+    std::string Scenario = "static"; // preset name or scenario file of the simulated set
 };
 
 // Reads plain points, one "x y" per line (a third column is ignored), from a file or,

@@ -15,10 +15,19 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "KYR 5 command line 5.0.0");
     app.require_subcommand(1);
     app.fallthrough();
-    TOutputOptions output;
+    TGlobalOptions output;
     app.add_flag("--json", output.Json, "Machine-readable JSON output")->configurable(false);
+    app.add_flag("--simulate", output.Simulate,
+                 "Device commands also find a simulated detector and laser unit");
+    app.add_option("--scenario", output.Scenario,
+                   "Preset name or scenario file of the simulated set")
+        ->capture_default_str();
     AddFitCommand(app, output);
     AddInfoCommands(app, output);
+    AddConvertCommand(app, output);
+    AddGCodeCommand(app, output);
+    AddDeviceCommands(app, output);
+    AddFirmwareCommands(app, output);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
