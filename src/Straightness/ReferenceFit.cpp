@@ -1,0 +1,62 @@
+#include "Straightness/ReferenceFit.h"
+
+#include <algorithm>
+
+#include "Evaluation/EndedPointsMethod.h"
+#include "Evaluation/LeastSquareMethod.h"
+#include "Evaluation/MinZone2DExtended.h"
+
+namespace kyr5 {
+
+namespace {
+
+// A fresh evaluator per profile: the end-points evaluator keeps its extremes over runs.
+template <typename TFit> bool RunFit(TFit& Fit, TPointList& Fitted, TEvaluationError& Error) {
+    if (!Fit.run()) {
+        Error = Fit.LastError();
+        return false;
+    }
+    Fitted = Fit.ReturnFittedPointList();
+    return true;
+}
+
+} // namespace
+
+bool FitReference(int Method, const TPointList& Profile, TPointList& Fitted,
+                  TEvaluationError& Error) {
+    Fitted.clear();
+    Error = TEvaluationError::_ee_none;
+    switch (static_cast<TReferenceMethod>(Method)) {
+    case TReferenceMethod::_rm_end_points: {
+        TEndedPointsMethod Fit;
+        Fit.init(Profile);
+        return RunFit(Fit, Fitted, Error);
+    }
+    case TReferenceMethod::_rm_least_squares: {
+        TLeastSquareMethod Fit;
+        Fit.Init(Profile);
+        return RunFit(Fit, Fitted, Error);
+    }
+    case TReferenceMethod::_rm_minimum_zone: {
+        TMinZone2DExtended Fit;
+        Fit.init(Profile);
+        return RunFit(Fit, Fitted, Error);
+    }
+    case TReferenceMethod::_rm_raw:
+        Fitted = Profile;
+        return true;
+    }
+    Error = TEvaluationError::_ee_invalid_parameter;
+    return false;
+}
+
+double ProfileStraightness(const TPointList& Fitted) {
+    if (Fitted.empty())
+        return 0.0;
+    const auto [Min, Max] =
+        std::minmax_element(Fitted.begin(), Fitted.end(),
+                            [](const TDPoint3D& a, const TDPoint3D& b) { return a.Y < b.Y; });
+    return Max->Y - Min->Y;
+}
+
+} // namespace kyr5
