@@ -30,6 +30,11 @@ void T2D::SetFirmwareUpdater(TFirmwareAckReceiver* updater) {
     FFirmwareUpdater = updater;
 }
 
+TFirmwareAckReceiver* T2D::FirmwareUpdater() const {
+    std::lock_guard lock(FLinksLock);
+    return FFirmwareUpdater;
+}
+
 void T2D::UpdateHooks(const std::function<void(TDeviceHooks&)>& change) {
     std::lock_guard lock(FLinksLock);
     change(FHooks);

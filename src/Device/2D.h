@@ -41,6 +41,7 @@ public:
     void UpdateHooks(const std::function<void(TDeviceHooks&)>& change);
     // The firmware updater that takes firmware acknowledgements; null for none.
     void SetFirmwareUpdater(TFirmwareAckReceiver* updater);
+    TFirmwareAckReceiver* FirmwareUpdater() const;
 
     // Frames with command 3 (raw charts, too frequent) are not listed in the log.
     void LogFrame(const std::uint8_t* bytes, bool crcOk) override;

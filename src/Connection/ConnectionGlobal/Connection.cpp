@@ -215,6 +215,11 @@ bool TConnection::Reconnect() {
     return true;
 }
 
+void TConnection::SetWatchdogTimeout(std::uint64_t timeoutMs) {
+    FWatchDogCounter = FClock.NowMs();
+    FWatchdogTimeout = timeoutMs;
+}
+
 bool TConnection::NeedsWatchdog() const {
     std::lock_guard lock(FStateLock);
     // Bluetooth links, and serial ports that are RFCOMM links (they carry a Bluetooth
@@ -238,7 +243,7 @@ bool TConnection::CheckConnection() {
         return false;
     }
     if (NeedsWatchdog()) {
-        return FClock.NowMs() - FWatchDogCounter.load() < FWatchdogTimeout;
+        return FClock.NowMs() - FWatchDogCounter.load() < FWatchdogTimeout.load();
     }
     return true;
 }

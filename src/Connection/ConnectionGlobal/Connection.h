@@ -80,7 +80,11 @@ public:
     const TDevicesIdList& DevicesList() const { return FDevicesList; }
     bool IsConnected() const { return FConnected; }
     TConnectionError Error() const { return FError; }
-    std::uint64_t WatchdogTimeout() const { return FWatchdogTimeout; }
+    std::uint64_t WatchdogTimeout() const { return FWatchdogTimeout.load(); }
+    // Any thread: the silence after which a watched (Bluetooth) link counts as lost. A long
+    // blocking transfer raises it and puts the old value back afterwards; every change starts
+    // a new silence period, so a link is not declared lost the moment the old value returns.
+    void SetWatchdogTimeout(std::uint64_t timeoutMs);
     // The physical layer's explanation of its last failure, if it gives one.
     std::string GetLastErrorText() const;
 
@@ -96,7 +100,7 @@ private:
     void LogReceived(const std::uint8_t* bufor, std::uint32_t size);
     template <typename TCall> TConnectionError Guarded(const char* operation, TCall&& call);
 
-    const std::uint64_t FWatchdogTimeout = kWatchdogTimeoutMs;
+    std::atomic<std::uint64_t> FWatchdogTimeout{kWatchdogTimeoutMs};
     TClock& FClock;
     TPhyLayerRegistry& FRegistry;
 

@@ -57,6 +57,7 @@ void TCalibrationCommunicationManager::Write(float pitch, int n, bool withPoints
     FTransmitter.SendFrame(kWriteCommand, 255, 255);
     SetState(_startFrameSent);
     FClock.SleepMs(kFrameGapMs);
+    WaitForStartAck();
     const auto pitchBits = std::bit_cast<std::uint32_t>(pitch);
     FTransmitter.SendFrame(kWriteCommand, 255, 255, static_cast<std::uint16_t>(pitchBits & 0xFFFF),
                            static_cast<std::uint16_t>(pitchBits >> 16),
@@ -65,7 +66,11 @@ void TCalibrationCommunicationManager::Write(float pitch, int n, bool withPoints
     FClock.SleepMs(kFrameGapMs);
     if (withPoints) {
         SetState(_sendingPoints);
-        const TCalibrationPointList errors = FCalibrationData->FErrorPointList;
+        TCalibrationPointList errors;
+        {
+            std::lock_guard lock(FLock);
+            errors = FCalibrationData->FErrorPointList;
+        }
         const int rows = static_cast<int>(errors.size());
         for (int i = rows - 1; i >= 0; --i) {
             const TCalibrationRow& row = errors[static_cast<std::size_t>(i)];
@@ -83,9 +88,23 @@ void TCalibrationCommunicationManager::Write(float pitch, int n, bool withPoints
     SetState(_endFrameSent);
 }
 
+void TCalibrationCommunicationManager::WaitForStartAck() {
+    for (std::uint64_t waited = 0; waited < kStartAckWaitMs; waited += kStartAckPollMs) {
+        if (FTransmitter.AckTicket(kWriteCommand, 255, 255).Index == TL2DTransmitter::kSlotCount)
+            return;
+        FClock.SleepMs(kStartAckPollMs);
+    }
+}
+
 void TCalibrationCommunicationManager::sendCalibrationData() {
-    Write(static_cast<float>(FCalibrationData->FPitch), FCalibrationData->NumberOfPointsInRow(),
-          true);
+    float pitch = 0;
+    int n = 0;
+    {
+        std::lock_guard lock(FLock);
+        pitch = static_cast<float>(FCalibrationData->FPitch);
+        n = FCalibrationData->NumberOfPointsInRow();
+    }
+    Write(pitch, n, true);
 }
 
 void TCalibrationCommunicationManager::resetCalibrationTable() {
@@ -126,6 +145,44 @@ void TCalibrationCommunicationManager::receiveFrame(int frameID, int DeviceId, s
         }
     }
     NotifyAllObservers();
+}
+
+std::function<void(bool)> WatchdogSuspender(std::vector<TConnection*> connections) {
+    auto saved = std::make_shared<std::vector<std::uint64_t>>();
+    return [connections = std::move(connections), saved](bool suspend) {
+        if (suspend) {
+            saved->clear();
+            for (TConnection* connection : connections) {
+                saved->push_back(connection->WatchdogTimeout());
+                connection->SetWatchdogTimeout(kSuspendedWatchdogMs);
+            }
+        } else {
+            for (std::size_t i = 0; i < saved->size() && i < connections.size(); ++i)
+                connections[i]->SetWatchdogTimeout((*saved)[i]);
+            saved->clear();
+        }
+    };
+}
+
+TCalibrationFrameRoute::TCalibrationFrameRoute(T2D& detector,
+                                               TCalibrationCommunicationManager& manager)
+    : FDetector(detector), FTarget(std::make_shared<TTarget>()) {
+    FTarget->Manager = &manager;
+    FDetector.UpdateHooks([target = FTarget](TDeviceHooks& hooks) {
+        hooks.CalibrationTableFrame = [target](int frameId, int deviceId, std::uint16_t data1,
+                                               std::uint16_t data2, std::uint16_t data3,
+                                               std::uint16_t data4) {
+            std::lock_guard lock(target->Lock);
+            if (target->Manager != nullptr)
+                target->Manager->receiveFrame(frameId, deviceId, data1, data2, data3, data4);
+        };
+    });
+}
+
+TCalibrationFrameRoute::~TCalibrationFrameRoute() {
+    FDetector.UpdateHooks([](TDeviceHooks& hooks) { hooks.CalibrationTableFrame = nullptr; });
+    std::lock_guard lock(FTarget->Lock);
+    FTarget->Manager = nullptr;
 }
 
 } // namespace kyr5

@@ -3,10 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Common/Clock.h"
+#include "Connection/ConnectionGlobal/Connection.h"
 #include "Connection/Frames/L2DTransmitter.h"
+#include "Device/2D.h"
 #include "Device/Service/CalibrationData.h"
 #include "Shell/Subject.h"
 
@@ -29,6 +33,11 @@ enum TCalibrationState : std::uint8_t {
 class TCalibrationCommunicationManager : public TDualLink {
 public:
     static constexpr std::uint64_t kFrameGapMs = 25;
+    // The start and parameters frames share a slot of the transmitter: the parameters frame
+    // is queued only once the start frame has been answered (polled, at most this long), so
+    // that neither replaces the other nor is freed by the other's echo.
+    static constexpr std::uint64_t kStartAckWaitMs = 2000;
+    static constexpr std::uint64_t kStartAckPollMs = 5;
     static constexpr int kWriteCommand = 58;
     static constexpr int kReadCommand = 59;
 
@@ -49,10 +58,13 @@ public:
     int IndexX() const { return FIndexX.load(); }
     int IndexY() const { return FIndexY.load(); }
     TCalibrationData& Data() { return *FCalibrationData; }
+    // Guards the grid in use against the receiving thread; whoever owns that grid takes it too.
+    std::mutex& DataLock() { return FLock; }
 
 private:
     void SetState(TCalibrationState state);
     void Write(float pitch, int n, bool withPoints);
+    void WaitForStartAck();
 
     TL2DTransmitter& FTransmitter;
     TClock& FClock;
@@ -67,6 +79,30 @@ private:
     TPoint3D FCurrentPoint;
     float FErrorX = 0.0f;
     float FErrorY = 0.0f;
+};
+
+// The watchdog hook for the manager: raises the watchdog timeout of each connection to
+// kSuspendedWatchdogMs while a write blocks (no answers are read for seconds over Bluetooth)
+// and puts each saved value back afterwards.
+constexpr std::uint64_t kSuspendedWatchdogMs = 2147483647;
+std::function<void(bool)> WatchdogSuspender(std::vector<TConnection*> connections);
+
+// Hands the detector's command-59 frames to a manager's receiveFrame while the route lives.
+// Destruction unhooks the route and waits for a frame being handled on the receiving thread.
+class TCalibrationFrameRoute {
+public:
+    TCalibrationFrameRoute(T2D& detector, TCalibrationCommunicationManager& manager);
+    ~TCalibrationFrameRoute();
+    TCalibrationFrameRoute(const TCalibrationFrameRoute&) = delete;
+    TCalibrationFrameRoute& operator=(const TCalibrationFrameRoute&) = delete;
+
+private:
+    struct TTarget {
+        std::mutex Lock;
+        TCalibrationCommunicationManager* Manager = nullptr;
+    };
+    T2D& FDetector;
+    std::shared_ptr<TTarget> FTarget;
 };
 
 } // namespace kyr5

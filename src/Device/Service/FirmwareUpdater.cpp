@@ -23,6 +23,10 @@ TFirmwareUpdater::TFirmwareUpdater(TL2DTransmitter& transmitter, TLinkConnection
     : FTransmitter(transmitter), FDevice(device), FDeviceId(deviceId), FClock(clock),
       FAckEvent(clock) {}
 
+TFirmwareUpdater::TFirmwareUpdater(T2D& device, TLinkConnection& link, int deviceId, TClock& clock)
+    : FTransmitter(device.Transmitter()), FAckSource(&device), FDevice(link), FDeviceId(deviceId),
+      FClock(clock), FAckEvent(clock) {}
+
 TFirmwareUpdater::~TFirmwareUpdater() {
     WaitForThread();
 }
@@ -120,6 +124,23 @@ bool TFirmwareUpdater::SendBlock(const TFirmwareData& block, std::size_t& bytesS
 }
 
 void TFirmwareUpdater::Update(const std::filesystem::path& path) {
+    struct TAttach {
+        T2D* Device;
+        TAttach(T2D* device, TFirmwareUpdater* updater) : Device(device) {
+            if (Device != nullptr)
+                Device->SetFirmwareUpdater(updater);
+        }
+        ~TAttach() {
+            if (Device != nullptr)
+                Device->SetFirmwareUpdater(nullptr);
+        }
+        TAttach(const TAttach&) = delete;
+        TAttach& operator=(const TAttach&) = delete;
+    } attach(FAckSource, this);
+    RunUpdate(path);
+}
+
+void TFirmwareUpdater::RunUpdate(const std::filesystem::path& path) {
     FError.store(_fue_none);
     FTime.store(FClock.NowMs());
     // A file with the wrong extension or any bad record is refused before anything is sent.

@@ -10,6 +10,7 @@
 #include "Common/Clock.h"
 #include "Connection/Frames/L2DTransmitter.h"
 #include "Connection/Frames/LinkConnection.h"
+#include "Device/2D.h"
 #include "Device/DeviceHooks.h"
 #include "Device/Service/AVRFileParser.h"
 #include "Device/Service/AckEvent.h"
@@ -47,6 +48,10 @@ public:
 
     TFirmwareUpdater(TL2DTransmitter& transmitter, TLinkConnection& device, int deviceId,
                      TClock& clock = SystemClock());
+    // For a device object: each update attaches the updater to the device's dispatch for its
+    // duration, so the device's acknowledgements reach it, and detaches it at the end.
+    TFirmwareUpdater(T2D& device, TLinkConnection& link, int deviceId,
+                     TClock& clock = SystemClock());
     ~TFirmwareUpdater() override;
 
     // Runs the whole update on the calling thread.
@@ -72,8 +77,10 @@ private:
                  std::uint32_t value = 0, bool withValue = false);
     bool Reset();
     bool SendBlock(const TFirmwareData& block, std::size_t& bytesSent);
+    void RunUpdate(const std::filesystem::path& path);
 
     TL2DTransmitter& FTransmitter;
+    T2D* const FAckSource = nullptr;
     TLinkConnection& FDevice;
     const int FDeviceId;
     TClock& FClock;

@@ -130,6 +130,41 @@ TEST_F(ConnectionTest, BluetoothWatchdogCountsASilentLinkAsLost) {
     EXPECT_TRUE(Connection.CheckConnection());
 }
 
+// A long blocking transfer raises the timeout; the silent link stays up, and when the old
+// timeout comes back a new silence period starts instead of the link being declared lost.
+TEST_F(ConnectionTest, RaisedWatchdogTimeoutKeepsASilentLinkUp) {
+    ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_bt, "KYR5D_BT000001", 7)));
+    const std::uint64_t saved = Connection.WatchdogTimeout();
+    EXPECT_EQ(saved, TConnection::kWatchdogTimeoutMs);
+    Clock.Advance(3000);
+    Connection.SetWatchdogTimeout(2147483647);
+    Clock.Advance(60000);
+    EXPECT_TRUE(Connection.CheckConnection());
+    Connection.SetWatchdogTimeout(saved);
+    EXPECT_EQ(Connection.WatchdogTimeout(), saved);
+    Clock.Advance(saved - 1);
+    EXPECT_TRUE(Connection.CheckConnection());
+    Clock.Advance(1);
+    EXPECT_FALSE(Connection.CheckConnection()) << "the restored timeout applies again";
+}
+
+// The transfer changes the timeout on the main thread while the transmitting thread checks
+// the link.
+TEST_F(ConnectionTest, WatchdogTimeoutChangesWhileAnotherThreadChecks) {
+    ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_bt, "KYR5D_BT000001", 7)));
+    std::atomic<bool> stop{false};
+    std::atomic<int> lost{0};
+    std::thread checker([&] {
+        while (!stop.load())
+            lost += Connection.CheckConnection() ? 0 : 1;
+    });
+    for (int i = 0; i < 2000; ++i)
+        Connection.SetWatchdogTimeout(i % 2 == 0 ? 2147483647 : TConnection::kWatchdogTimeoutMs);
+    stop = true;
+    checker.join();
+    EXPECT_EQ(lost.load(), 0) << "the clock never moved, so no period ran out";
+}
+
 TEST_F(ConnectionTest, UsbLinkNeedsNoWatchdog) {
     ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_usb, "KYR5D_USB000001")));
     Clock.Advance(60000);

@@ -30,6 +30,26 @@ private:
     TManualClock& FSimClock;
 };
 
+// Records whether the updater was attached to the device each time it reported progress.
+class TAttachedDuringUpdate final : public TObserver {
+public:
+    TAttachedDuringUpdate(TFirmwareUpdater& updater, T2D& device)
+        : FUpdater(updater), FDevice(device) {
+        FUpdater.AddObserver(this);
+    }
+    ~TAttachedDuringUpdate() override { FUpdater.RemoveObserver(this); }
+    void Notify(TObject*) override {
+        ++Seen;
+        Detached += FDevice.FirmwareUpdater() == &FUpdater ? 0 : 1;
+    }
+    int Seen = 0;
+    int Detached = 0;
+
+private:
+    TFirmwareUpdater& FUpdater;
+    T2D& FDevice;
+};
+
 // A file with several blocks and an extended linear address record is programmed into the
 // simulated detector over the real link threads; the boot loader's image equals the file.
 TEST(FirmwareUpdaterOnSimulator, ProgramsTheImageOfTheFile) {
@@ -52,11 +72,15 @@ TEST(FirmwareUpdaterOnSimulator, ProgramsTheImageOfTheFile) {
 
     TRigClock clock(rig.SimClock);
     TConnectionLink link(rig.DetectorConnection);
-    TFirmwareUpdater updater(rig.Detector.Transmitter(), link, 0, clock);
-    rig.Detector.SetFirmwareUpdater(&updater);
+    // The updater attaches itself to the detector's dispatch for the update only.
+    TFirmwareUpdater updater(rig.Detector, link, 0, clock);
+    TAttachedDuringUpdate attached(updater, rig.Detector);
+    EXPECT_EQ(rig.Detector.FirmwareUpdater(), nullptr);
     updater.Update(path);
-    rig.Detector.SetFirmwareUpdater(nullptr);
     fs::remove(path);
+    EXPECT_EQ(rig.Detector.FirmwareUpdater(), nullptr);
+    EXPECT_GT(attached.Seen, 0);
+    EXPECT_EQ(attached.Detached, 0) << "notified while not attached";
 
     EXPECT_EQ(updater.GetErrorAsString(), "") << updater.GetErrorAsString();
     EXPECT_EQ(updater.ProgrammingState(), 100);
