@@ -1,0 +1,151 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "../Axial/SimulatedMeasurementRig.h"
+#include "Calibration/CalibrationController.h"
+#include "Calibration/CalibrationTableFile.h"
+#include "CalibrationTestSupport.h"
+#include "Simulator/ScenarioBuilder.h"
+
+namespace kyr5 {
+namespace {
+
+constexpr int kPoints = 3;
+constexpr double kPitch = 1000;     // micrometres, the detector's raw unit
+constexpr double kDistortion = 400; // of the simulated sensor at its range
+constexpr double kRangeUm = 10000;  // the simulated sensor's default range
+constexpr double kNoiseUm = 0.3;
+
+// The controller's clock on the simulated set: time is the machine's. A pause gives the link
+// threads the same real time (as the program's clock would) and moves the machine on by it.
+class TRigClock final : public TClock {
+public:
+    explicit TRigClock(test::TSimulatedMeasurementRig& rig) : FRig(rig) {}
+    std::uint64_t NowMs() const override { return FRig.SimClock.NowMs(); }
+    void SleepMs(std::uint64_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        FRig.SimClock.Advance(ms);
+    }
+
+private:
+    test::TSimulatedMeasurementRig& FRig;
+};
+
+// The sensor's non-linearity as the simulated set models it: the spot is pushed outwards in
+// proportion to its distance from the centre.
+TPoint3D ExpectedError(double x, double y) {
+    const double k = kDistortion / (kRangeUm * kRangeUm) * std::hypot(x, y);
+    return TPoint3D{static_cast<float>(k * x), static_cast<float>(k * y), 0};
+}
+
+double Nominal(int index) {
+    return (index - (kPoints - 1) / 2.0) * kPitch;
+}
+
+class SimulatedCalibration : public testing::Test {
+protected:
+    SimulatedCalibration()
+        : Rig(TScenarioBuilder("grid")
+                  .GridSetup(kDistortion)
+                  .Noise(kNoiseUm)
+                  .Hold(2000)
+                  .Grid(kPoints, kPitch, 1000, 4500)
+                  .Hold(600000)
+                  .Build()),
+          Clock(Rig), Controller(Rig.Detector, Clock, Folder.Path) {}
+
+    // Runs the machine in steps of 100 ms until the capture ends or the grid run is long over.
+    bool Capture() {
+        Controller.SetGrid(kPoints, kPitch);
+        Controller.start();
+        const double end = 2000 + kPoints * kPoints * 5500.0 + 5000;
+        while (Controller.State() != TCalibrationController::_standby && Rig.ScenarioMs() < end) {
+            Rig.SimClock.Advance(100);
+            if (!Rig.Barrier())
+                return false;
+        }
+        Controller.stop();
+        return Controller.State() == TCalibrationController::_standby;
+    }
+
+    test::TSimulatedMeasurementRig Rig;
+    TRigClock Clock;
+    test::TTempFolder Folder;
+    TCalibrationController Controller;
+};
+
+// The positioner moves the spot over the grid and dwells at each point: the capture takes
+// one point per stop, N x N in all, and their errors are the sensor's non-linearity.
+TEST_F(SimulatedCalibration, CapturesTheGridAndWritesAndReadsTheTable) {
+    ASSERT_TRUE(Rig.Connected);
+    ASSERT_TRUE(Capture());
+    const TCalibrationPointList captured = Controller.PointList();
+    const TCalibrationPointList errors = Controller.ErrorPointList();
+    ASSERT_EQ(captured.size(), static_cast<std::size_t>(kPoints));
+    for (int i = 0; i < kPoints; ++i) {
+        ASSERT_EQ(captured[i].size(), static_cast<std::size_t>(kPoints)) << "row " << i;
+        for (int j = 0; j < kPoints; ++j) {
+            const TPoint3D expected = ExpectedError(Nominal(j), -Nominal(i));
+            EXPECT_NEAR(errors[i][j].X, expected.X, 5 * kNoiseUm) << i << "," << j;
+            EXPECT_NEAR(errors[i][j].Y, expected.Y, 5 * kNoiseUm) << i << "," << j;
+        }
+    }
+    const std::string log = test::ReadText(Folder.Path / TDataLogger::kFileName);
+    std::size_t assigned = 0;
+    for (std::size_t at = log.find("***ASSIGNED***\n"); at != std::string::npos;
+         at = log.find("***ASSIGNED***\n", at + 1))
+        ++assigned;
+    EXPECT_EQ(assigned, 2U * kPoints * kPoints);
+
+    // The spot rests on the last grid point; the uncorrected sensor shows it displaced.
+    const TPoint3D corner = ExpectedError(Nominal(kPoints - 1), -Nominal(kPoints - 1));
+    ASSERT_TRUE(Rig.StartStream(100, 0));
+    ASSERT_GT(std::fabs(Rig.Detector.FXYData.GetX() - Nominal(kPoints - 1)),
+              corner.X - 5 * kNoiseUm);
+
+    // Written into the detector, the table corrects the positions it reports.
+    Controller.sendCalibrationData();
+    ASSERT_TRUE(Rig.WaitUntil([&] {
+        return Rig.Set->WithDetector([](TSimulatedDetector& d) {
+            return d.CalibrationTable().CompletedWrites();
+        }) == 1;
+    }));
+    EXPECT_EQ(Controller.Transfer().State(), _endFrameSent);
+    const TSimCalibrationTable::TTable written =
+        Rig.Set->WithDetector([](TSimulatedDetector& d) { return d.CalibrationTable().Active(); });
+    EXPECT_EQ(written.Points, kPoints);
+    EXPECT_EQ(written.Pitch, static_cast<float>(kPitch));
+    EXPECT_EQ(written.Errors.size(), static_cast<std::size_t>(kPoints * kPoints));
+    Rig.SimClock.Advance(200);
+    ASSERT_TRUE(Rig.Barrier());
+    EXPECT_NEAR(Rig.Detector.FXYData.GetX(), Nominal(kPoints - 1), 5 * kNoiseUm);
+    EXPECT_NEAR(Rig.Detector.FXYData.GetY(), -Nominal(kPoints - 1), 5 * kNoiseUm);
+
+    // Read back through the detector's dispatch: the same grid.
+    Controller.readCalibrationData();
+    ASSERT_TRUE(Rig.WaitUntil([&] { return Controller.Transfer().State() == _endFrameReceived; }));
+    EXPECT_DOUBLE_EQ(Controller.Pitch(), kPitch);
+    const TCalibrationPointList readBack = Controller.PointList();
+    ASSERT_EQ(readBack.size(), captured.size());
+    for (std::size_t i = 0; i < captured.size(); ++i)
+        for (std::size_t j = 0; j < captured[i].size(); ++j) {
+            EXPECT_NEAR(readBack[i][j].X, captured[i][j].X, 1e-3) << i << "," << j;
+            EXPECT_NEAR(readBack[i][j].Y, captured[i][j].Y, 1e-3) << i << "," << j;
+        }
+
+    // The simulated detector writes its table in the table-file form; it reads as the same grid.
+    const std::string file = Rig.Set->WithDetector(
+        [](TSimulatedDetector& d) { return d.CalibrationTable().ToTableFile(1.0, 1.0); });
+    TCalibrationTable table;
+    std::string error;
+    ASSERT_TRUE(ParseCalibrationTable(file, table, error)) << error;
+    EXPECT_EQ(table.PointsInRow, kPoints);
+    ASSERT_EQ(table.Rows.size(), captured.size());
+    for (std::size_t i = 0; i < captured.size(); ++i)
+        for (std::size_t j = 0; j < captured[i].size(); ++j)
+            EXPECT_NEAR(table.Rows[i][j].X, captured[i][j].X, 1e-3) << i << "," << j;
+}
+
+} // namespace
+} // namespace kyr5
