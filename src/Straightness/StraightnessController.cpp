@@ -50,9 +50,12 @@ TStraightnessController::~TStraightnessController() {
     UnregisterFromDetector();
 }
 
+// Registering again does not double the samples.
 void TStraightnessController::RegisterWithDetector() {
-    if (FDetector != nullptr)
-        FDetector->FXYData.AddObserver(this);
+    if (FDetector == nullptr)
+        return;
+    FDetector->FXYData.RemoveObserver(this);
+    FDetector->FXYData.AddObserver(this);
 }
 
 void TStraightnessController::UnregisterFromDetector() {

@@ -60,7 +60,7 @@ public:
     TStraightnessController& operator=(const TStraightnessController&) = delete;
 
     // The screen registers the controller with the beam-position record before it starts
-    // and unregisters it after it stops.
+    // and unregisters it after it stops; the controller is registered at most once.
     void RegisterWithDetector();
     void UnregisterFromDetector();
 
