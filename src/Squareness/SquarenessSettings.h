@@ -1,9 +1,15 @@
 #pragma once
 
+#include <array>
+
 #include "Evaluation/AirNoiseCanceling.h"
 #include "Shell/Subject.h"
 
 namespace kyr5 {
+
+// The method list of the settings window (and of the report), by FAMethodChoice.
+inline constexpr std::array<const char*, 4> kSquarenessMethodCaptions = {
+    "End Points", "Least Square Error", "Minimum Zone", "Raw data"};
 
 // The model behind the squareness settings window: the values as edited and the copies
 // applied by the last "Apply". FmethodChoice and FAMethodChoice index the method list

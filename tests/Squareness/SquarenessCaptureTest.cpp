@@ -8,13 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "../Axial/ControllerTestSupport.h"
 #include "Squareness/SquarenessController.h"
+#include "SquarenessCaptureFixture.h"
 #include "SquarenessTestSupport.h"
 
 namespace kyr5 {
 namespace {
 
+using test::SquarenessCapture;
 using test::TDetectorBench;
 using test::Travel;
 
@@ -44,37 +45,6 @@ TEST(SquarenessExpectedIntervals, CountsSamplePeriodsOfTheTravel) {
                   C.Expected)
             << C.Name;
 }
-
-class SquarenessCapture : public ::testing::Test {
-public:
-    void SetTravels(double End0, double End1, double Feed = 600) {
-        Controller.AssignMeasurementConfig({Travel(0, End0, Feed), Travel(0, End1, Feed)});
-    }
-    // A run as the view starts it: the start, the position that begins the run, then
-    // Points positions (X, Y) = (X0 + 10 i, Y0 - 10 i) micrometres.
-    void Run(int Points, double X0 = 500, double Y0 = -300) {
-        ASSERT_TRUE(Controller.StartCapture())
-            << SquarenessStartRefusalText(Controller.StartRefusal());
-        Bench.Feed(0, 0);
-        for (int i = 0; i < Points; ++i)
-            Bench.Feed(X0 + 10.0 * i, Y0 - 10.0 * i);
-    }
-    // A complete run ended by the view.
-    void CompleteRun(int Points) {
-        Run(Points);
-        ASSERT_EQ(Controller.State(), sc_stop);
-        Controller.EndCapture();
-    }
-    // A run whose beam is lost after Points positions.
-    void AbortedRun(int Points) {
-        Run(Points);
-        Bench.Feed(0, 0, false);
-    }
-    int Registered() const { return Bench.Detector.FXYData.ObserversCount(); }
-
-    TDetectorBench Bench;
-    TSquarenessController Controller{nullptr, Bench.Devices(), 1.25};
-};
 
 TEST_F(SquarenessCapture, CreatedIdleWithTheEtalonAngleAndLeastSquares) {
     TDetectorBench OtherBench;
@@ -306,114 +276,6 @@ TEST_F(SquarenessCapture, CompletenessCheckOnlyJudgesIdleOrFailedCaptures) {
 
 // A feed of 0 (the set-up page's "Clear data") or a travel without length gives no point
 // count: such a run is refused before anything is captured.
-TEST_F(SquarenessCapture, StartIsRefusedWithoutAUsableTravel) {
-    struct TCase {
-        const char* Name;
-        TMeasurementConfig First, Second;
-        bool FirstComplete;
-        TSquarenessStartRefusal Expected;
-    };
-    const TCase Cases[] = {
-        {"feed 0", Travel(0, 300, 0), Travel(0, 300, 600), false,
-         TSquarenessStartRefusal::_sqr_no_feed_rate},
-        {"feed not a number", Travel(0, 300, kNaN), Travel(0, 300, 600), false,
-         TSquarenessStartRefusal::_sqr_no_feed_rate},
-        {"start equals end", Travel(20, 20, 600), Travel(0, 300, 600), false,
-         TSquarenessStartRefusal::_sqr_no_travel},
-        {"second run feed 0", Travel(0, 2, 600), Travel(0, 300, 0), true,
-         TSquarenessStartRefusal::_sqr_no_feed_rate},
-        {"second run fine", Travel(0, 2, 600), Travel(0, 300, 600), true,
-         TSquarenessStartRefusal::_sqr_none},
-    };
-    for (const TCase& C : Cases) {
-        TDetectorBench CaseBench;
-        TSquarenessController Case(nullptr, CaseBench.Devices(), 0);
-        Case.AssignMeasurementConfig({C.First, Travel(0, 300, 600)});
-        if (C.FirstComplete) {
-            ASSERT_TRUE(Case.StartCapture());
-            for (int i = 0; i <= 3; ++i)
-                CaseBench.Feed(i, i);
-            Case.EndCapture();
-        }
-        Case.AssignMeasurementConfig({C.First, C.Second});
-        EXPECT_EQ(Case.CheckStart(), C.Expected) << C.Name;
-        const bool Started = Case.StartCapture();
-        EXPECT_EQ(Started, C.Expected == TSquarenessStartRefusal::_sqr_none) << C.Name;
-        EXPECT_EQ(Case.StartRefusal(), C.Expected) << C.Name;
-        if (Started)
-            continue;
-        EXPECT_EQ(Case.State(), sc_none) << C.Name;
-        EXPECT_EQ(CaseBench.Detector.FXYData.ObserversCount(), 0) << C.Name;
-        EXPECT_NE(std::string(SquarenessStartRefusalText(Case.StartRefusal())), "") << C.Name;
-    }
-}
-
-TEST_F(SquarenessCapture, StartIsRefusedWithoutDetectorOrWhileMeasuring) {
-    TSquarenessController NoDetector(nullptr, TMeasDevices{}, 0);
-    NoDetector.AssignMeasurementConfig({Travel(0, 10, 600), Travel(0, 10, 600)});
-    EXPECT_FALSE(NoDetector.StartCapture());
-    EXPECT_EQ(NoDetector.StartRefusal(), TSquarenessStartRefusal::_sqr_no_detector);
-
-    SetTravels(10, 10);
-    ASSERT_TRUE(Controller.StartCapture());
-    EXPECT_FALSE(Controller.StartCapture());
-    EXPECT_EQ(Controller.StartRefusal(), TSquarenessStartRefusal::_sqr_already_measuring);
-    EXPECT_EQ(Registered(), 1); // registered once
-    Bench.Feed(0, 0);
-    EXPECT_FALSE(Controller.StartCapture());
-    Bench.Feed(0, 0);
-    EXPECT_EQ(Controller.PointCount(0), 1u);
-}
-
-// The set-up changed to a feed of 0 after the start was accepted: the run does not begin.
-TEST_F(SquarenessCapture, FeedClearedAfterTheStartEndsTheRunUncounted) {
-    SetTravels(10, 10);
-    ASSERT_TRUE(Controller.StartCapture());
-    SetTravels(10, 10, 0);
-    Bench.Feed(0, 0);
-    EXPECT_EQ(Controller.State(), sc_error);
-    EXPECT_EQ(Registered(), 0);
-    EXPECT_EQ(Controller.PointCount(0), 0u);
-    // A run without a count is not judged by the check either.
-    SetTravels(2, 2);
-    Controller.SetState(sc_none);
-    CompleteRun(3);
-    SetTravels(10, 10, 0);
-    Controller.stopMeasurement();
-    EXPECT_EQ(Controller.State(), sc_none);
-}
-
-TEST_F(SquarenessCapture, EndCaptureStopsAndChecks) {
-    SetTravels(10, 10);
-    Run(4);
-    EXPECT_EQ(Registered(), 1);
-    Controller.EndCapture();
-    EXPECT_EQ(Registered(), 0);
-    EXPECT_EQ(Controller.State(), sc_serie0_error);
-    Bench.Feed(0, 0);
-    EXPECT_EQ(Controller.PointCount(0), 4u);
-}
-
-TEST_F(SquarenessCapture, UpdateSettingsTakesTheAppliedMethod) {
-    test::TStateLog Log(Controller);
-    struct TCase {
-        int Choice;
-        statisticMethods Expected;
-    };
-    const TCase Cases[] = {
-        {0, sc_endpoints},       {2, sc_minimumzone},     {3, sc_raw},
-        {1, sc_leastsquareness}, {7, sc_leastsquareness}, {-1, sc_leastsquareness}};
-    int Notifications = 0;
-    for (const TCase& C : Cases) {
-        Controller.Settings().FAMethodChoice = C.Choice;
-        Controller.updateSettings();
-        EXPECT_EQ(Controller.StatisticMethod(), C.Expected) << C.Choice;
-        EXPECT_EQ(Log.Count, ++Notifications);
-    }
-}
-
-// Capture on another thread while the main thread reads, evaluates and sets up: the runs
-// and the state are shared between them (ThreadSanitizer checks this test).
 TEST_F(SquarenessCapture, CaptureOnAnotherThreadWhileTheMainThreadReads) {
     SetTravels(300, 300);
     CompleteRun(301);

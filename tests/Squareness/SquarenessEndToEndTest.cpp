@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <string>
 
 #include "../Axial/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
@@ -22,8 +23,8 @@ constexpr double kOpticAsec = 3.0;       // the optic turns the beam by 90 degre
 constexpr double kStartXUm = 500;
 constexpr double kStartYUm = -300;
 constexpr double kSlopeX = 0.02; // mm/m, beam against the first axis
-constexpr double kSlopeY = 0.01;
-constexpr double kSlope2Y = -0.015;
+constexpr double kSlopeY = 0.03;
+constexpr double kSlope2Y = -0.04;
 constexpr double kNoiseUm = 0.4;
 constexpr double kRadPerAsec = std::numbers::pi / 648000.0;
 
@@ -120,18 +121,27 @@ TEST_F(SquarenessEndToEnd, TwoRunsReadBackTheSquarenessOfTheMachine) {
         EXPECT_NEAR(Second[i].X, -kStartXUm / 1000, 0.01) << i;
     }
 
-    // The slope of each line is known to about 0.06" from 301 points with 0.4 um noise.
+    // With 0.4 um noise over 300 mm the least-squares slope of a run is known to about
+    // 0.06" (sum of both runs 0.08"); the end-points slope rests on two readings, 0.39" a
+    // run (0.55" for both); the minimum zone on a few extreme readings, alike.
     for (statisticMethods Method : {sc_leastsquareness, sc_minimumzone, sc_endpoints}) {
         Controller.SetStatisticMethod(Method);
-        const double Within = Method == sc_leastsquareness ? 0.5 : 1.0;
+        const double Within = Method == sc_leastsquareness ? 0.5 : 2.5;
         const TSquarenessResult R = Controller.evaluateData(TairAlpha::_a_low, -1.0);
         ASSERT_FALSE(R.Empty()) << int(Method);
+        // The values read back, in the test report.
+        RecordProperty("squareness_asec_method_" + std::to_string(int(Method)),
+                       std::to_string(R.Angle() - kRightAngleAsec));
+        RecordProperty("error_um_per_m_method_" + std::to_string(int(Method)),
+                       std::to_string(R.ErrorPerMetre()));
         EXPECT_NEAR(R.Angle() - kRightAngleAsec, kSquarenessAsec, Within) << int(Method);
         EXPECT_NEAR(R.ErrorPerMetre(), kSquarenessAsec * kMicrometresPerMetrePerAsec,
                     Within * kMicrometresPerMetrePerAsec)
             << int(Method);
-        EXPECT_NEAR(R.Values[2], kSlopeY * 1e-3, 5 * kRadPerAsec) << int(Method);
-        EXPECT_NEAR(R.Values[3], kSlope2Y * 1e-3, 5 * kRadPerAsec) << int(Method);
+        // Y slopes of 6.2" and -8.3", one run each.
+        const double YWithin = (Method == sc_leastsquareness ? 0.3 : 1.5) * kRadPerAsec;
+        EXPECT_NEAR(R.Values[2], kSlopeY * 1e-3, YWithin) << int(Method);
+        EXPECT_NEAR(R.Values[3], kSlope2Y * 1e-3, YWithin) << int(Method);
         // Straight axes: the residuals are the reading noise.
         for (const auto& Residual : R.Residuals)
             for (const TDPoint3D& P : Residual->Serie)
