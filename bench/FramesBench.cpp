@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
 #include "Connection/Frames/Frame32BitCRC.h"
 #include "Connection/Frames/LinkConnection.h"
 #include "Connection/Frames/ReceiverThread.h"
@@ -17,6 +19,8 @@
 #include "Connection/Frames/STDFrameReader.h"
 #include "Connection/Frames/TransmitterThread.h"
 #include "Device/2D.h"
+#include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatorPhyLayer.h"
 
 namespace {
 
@@ -157,6 +161,58 @@ BENCHMARK(BM_IdleLinkThreads)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same four threads connected to the in-process simulated detector and laser unit on
+// the real clock; argument 0: both units idle, argument 1: the detector streaming 100
+// positions per second.
+void BM_SimulatedLinkThreads(benchmark::State& state) {
+    auto set = std::make_shared<TSimulatedSet>(TScenarioBuilder("idle").Build(), SystemClock());
+    TPhyLayerRegistry registry;
+    RegisterSimulator(registry, set);
+    TConnection detectorConnection(SystemClock(), registry);
+    TConnection laserConnection(SystemClock(), registry);
+    std::vector<std::string> names;
+    detectorConnection.GetAvailableDevices(names);
+    laserConnection.GetAvailableDevices(names);
+    if (!detectorConnection.SetDeviceID(set->DeviceName(TSimUnit::Detector)) ||
+        !detectorConnection.Connect() ||
+        !laserConnection.SetDeviceID(set->DeviceName(TSimUnit::Laser)) ||
+        !laserConnection.Connect()) {
+        state.SkipWithError("the simulated units did not connect");
+        return;
+    }
+    T2D detector;
+    T2D laser;
+    double percent = 0;
+    for (auto _ : state) {
+        TDetectorTransmitterThread detectorTransmitter(detectorConnection);
+        TDetectorReceiverThread detectorReceiver(detectorConnection);
+        TLaserTransmitterThread laserTransmitter(laserConnection);
+        TLaserReceiverThread laserReceiver(laserConnection);
+        detectorTransmitter.SetDevice(&detector);
+        detectorReceiver.SetDevice(&detector);
+        laserTransmitter.SetDevice(&laser);
+        laserReceiver.SetDevice(&laser);
+        if (state.range(0) == 1) {
+            detector.FXYData.SendStartStreamDataFrame(100, 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // settle
+        const double cpuStart = ProcessCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        percent = 100.0 * cpu / wall;
+    }
+    state.counters["cpu_percent_of_core"] = percent;
+}
+BENCHMARK(BM_SimulatedLinkThreads)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
