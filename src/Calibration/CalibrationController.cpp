@@ -93,7 +93,6 @@ void TCalibrationController::Notify(TObject* subject) {
 
 void TCalibrationController::OnSample() {
     const TXYDataValues sample = FDetector.FXYData.Snapshot();
-    int notifications = 0;
     {
         std::lock_guard lock(FLock);
         FCurrentPoint = TPoint3D{static_cast<float>(sample.FX), static_cast<float>(sample.FY), 0};
@@ -101,26 +100,35 @@ void TCalibrationController::OnSample() {
             FDataLogger.saveInvalidPoint(FCurrentPoint);
             return;
         }
-        notifications = HandleSample();
+        if (!HandleSample())
+            return;
     }
-    for (int i = 0; i < notifications; ++i)
-        NotifyAllObservers();
+    // Observers see the capture while the state is still capturing, then the end of the grid.
+    NotifyAllObservers();
+    {
+        std::lock_guard lock(FLock);
+        const auto n = static_cast<std::size_t>(FCalibrationData.NumberOfPointsInRow());
+        if (CapturedPoints() < n * n)
+            return;
+        FCalibrationState.store(_standby);
+        FCalibrationData.evaluateError();
+    }
+    NotifyAllObservers();
 }
 
-// Applies one valid sample; answers how many notifications are owed (a capture, and the
-// completion of the grid).
-int TCalibrationController::HandleSample() {
+// Applies one valid sample; answers whether it was captured as the next grid point.
+bool TCalibrationController::HandleSample() {
     switch (FCalibrationState.load()) {
     case _init:
         FPreviousPoint = FCurrentPoint;
         FCalibrationState.store(_waitingForStartingStretch);
-        return 0;
+        return false;
     case _waitingForStartingStretch:
         if (InRange(kOutRange))
             FDataLogger.saveUnasignedPoint(FCurrentPoint);
         else
             FCalibrationState.store(_waitingForStoppingStretch);
-        return 0;
+        return false;
     case _waitingForStoppingStretch:
         if (InRange(kInRange) && DwellElapsed()) {
             FCalibrationState.store(_capturing);
@@ -140,27 +148,20 @@ int TCalibrationController::HandleSample() {
         }
         break;
     case _standby:
-        return 0;
+        return false;
     }
     FDataLogger.saveUnasignedPoint(FCurrentPoint);
-    return 0;
+    return false;
 }
 
-// Appends the current point to the row; after the last point of the grid computes the
-// errors and ends the capture.
-int TCalibrationController::Capture(std::size_t row) {
+bool TCalibrationController::Capture(std::size_t row) {
     if (row >= FCalibrationData.FPointList.size())
-        return 0;
+        return false;
     FCalibrationData.FPointList[row].push_back(FCurrentPoint);
     FDataLogger.saveAssignedPoint(FCurrentPoint);
     FPreviousPoint = FCurrentPoint;
     FIsAfterAssigningPoint = true;
-    const auto n = static_cast<std::size_t>(FCalibrationData.NumberOfPointsInRow());
-    if (CapturedPoints() < n * n)
-        return 1;
-    FCalibrationState.store(_standby);
-    FCalibrationData.evaluateError();
-    return 2;
+    return true;
 }
 
 std::size_t TCalibrationController::CapturedPoints() const {

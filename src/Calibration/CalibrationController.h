@@ -77,8 +77,8 @@ private:
     void Reset();
     void OnSample();
     void OnViewCommand(const TCalibrationViewState& view);
-    int HandleSample();
-    int Capture(std::size_t row);
+    bool HandleSample();
+    bool Capture(std::size_t row);
     bool InRange(int tolerance);
     bool DwellElapsed();
     std::size_t CapturedPoints() const;

@@ -117,9 +117,24 @@ TEST_F(CalibrationCapture, ASlowMoveIsNotTakenForStillness) {
     EXPECT_FLOAT_EQ(Controller.PointList()[0][0].X, static_cast<float>(x));
 }
 
+// The controller's state and captured count at each notification.
+class TStateLog final : public TObserver {
+public:
+    explicit TStateLog(TCalibrationController& controller) : FController(controller) {
+        FController.AddObserver(this);
+    }
+    ~TStateLog() override { FController.RemoveObserver(this); }
+    void Notify(TObject*) override { States.push_back(FController.State()); }
+    std::vector<TState> States;
+
+private:
+    TCalibrationController& FController;
+};
+
 // Nine points on a 3 x 3 grid of pitch 100, each measured with its own error: they fill the
 // rows in order, the capture ends by itself and the errors are measured minus nominal.
 TEST_F(CalibrationCapture, ThreeByThreeGridFillsRowsAndComputesErrors) {
+    TStateLog states(Controller);
     Controller.SetGrid(3, 100);
     Controller.start();
     Hold(0, 0, 500);
@@ -135,6 +150,10 @@ TEST_F(CalibrationCapture, ThreeByThreeGridFillsRowsAndComputesErrors) {
     }
     EXPECT_EQ(Controller.State(), TState::_standby);
     EXPECT_EQ(Notifications(), 10) << "nine captures and the end of the grid";
+    // Every capture, the last one too, is announced while capturing; then the end.
+    std::vector<TState> expected(9, TState::_capturing);
+    expected.push_back(TState::_standby);
+    EXPECT_EQ(states.States, expected);
     const TCalibrationPointList points = Controller.PointList();
     const TCalibrationPointList errors = Controller.ErrorPointList();
     ASSERT_EQ(points.size(), 3U);
