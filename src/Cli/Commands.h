@@ -14,5 +14,6 @@ void AddDeviceCommands(CLI::App& app, const TGlobalOptions& global);
 void AddFirmwareCommands(CLI::App& app, const TGlobalOptions& global);
 void AddConvertCommand(CLI::App& app, const TGlobalOptions& global);
 void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global);
+void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global);
 
 } // namespace kyr5::cli

@@ -52,9 +52,8 @@ void RunDevices(const TGlobalOptions& options) {
     if (options.Json)
         return PrintJson({{"devices", list}});
     for (const auto& entry : list)
-        std::cout << entry["name"].get<std::string>() << "  "
-                  << entry["role"].get<std::string>() << "  "
-                  << entry["connection"].get<std::string>() << '\n';
+        std::cout << entry["name"].get<std::string>() << "  " << entry["role"].get<std::string>()
+                  << "  " << entry["connection"].get<std::string>() << '\n';
 }
 
 // Beam positions as the detector's record announces them, queued for the main thread.
@@ -197,7 +196,8 @@ void RunFirmwareVersion(const TVersionOptions& options, const TGlobalOptions& gl
                                    static_cast<std::uint64_t>(options.Timeout * 1000.0)))
         throw ECliError(kExitDevice, session.Name() + ": no firmware version reported");
     if (global.Json)
-        return PrintJson({{"device", session.Name()}, {"firmware", parameters.GetFirmwareVersion()}});
+        return PrintJson(
+            {{"device", session.Name()}, {"firmware", parameters.GetFirmwareVersion()}});
     PrintFields({{"device", session.Name()}, {"firmware", parameters.GetFirmwareVersion()}});
 }
 

@@ -14,8 +14,8 @@
 namespace kyr5::cli {
 
 void AddDeviceTargetOptions(CLI::App& command, TDeviceTarget& target) {
-    CLI::Option* device =
-        command.add_option("--device", target.Device, "Device name as the devices command lists it");
+    CLI::Option* device = command.add_option("--device", target.Device,
+                                             "Device name as the devices command lists it");
     CLI::Option* port = command.add_option(
         "--port", target.Port, "Serial port path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal)");
     // One of the two is required; TDeviceSession checks that, as a usage error.
@@ -88,8 +88,7 @@ void TDeviceSession::ConnectToPort(const std::string& path) {
 }
 
 bool TDeviceSession::WaitUntil(const std::function<bool()>& condition, std::uint64_t timeoutMs) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -205,8 +205,8 @@ void AddFirmwareCommands(CLI::App& app, const TGlobalOptions& global) {
     info->callback([file, &global] { RunFirmwareInfo(*file, global); });
 
     auto update = std::make_shared<TUpdateOptions>();
-    CLI::App* updateCommand =
-        app.add_subcommand("firmware-update", "Program a processor of a device from an Intel HEX file");
+    CLI::App* updateCommand = app.add_subcommand(
+        "firmware-update", "Program a processor of a device from an Intel HEX file");
     updateCommand->add_option("file", update->File, "Firmware file (.hex for 0, .hex2 for 1)")
         ->required();
     updateCommand->add_option("--processor", update->Processor, "Processor to program")

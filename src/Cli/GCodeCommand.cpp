@@ -4,19 +4,22 @@
 #include <iterator>
 #include <memory>
 
-#include "Cli/CliError.h"
-#include "Cli/Commands.h"
-#include "Cli/MeasurementSource.h"
 #include "CNC/CNCControllerType.h"
 #include "CNC/GCodeError.h"
 #include "CNC/GCodeFile.h"
 #include "CNC/GCodeGeneratorControllerREF.h"
+#include "Cli/CliError.h"
+#include "Cli/Commands.h"
+#include "Cli/MeasurementSource.h"
 
 namespace kyr5::cli {
 namespace {
 
 const std::vector<std::pair<std::string, TCNCControllerType>> kControllers = {
-    {"siemens", _ct_siemens}, {"fanuc", _ct_fanuc}, {"haas", _ct_hass}, {"haas-lathe", _ct_hass_lathe}};
+    {"siemens", _ct_siemens},
+    {"fanuc", _ct_fanuc},
+    {"haas", _ct_hass},
+    {"haas-lathe", _ct_hass_lathe}};
 
 struct TGCodeOptions {
     std::string Controller;
@@ -121,8 +124,8 @@ void RunGCode(const TGCodeOptions& o, const TGlobalOptions& global) {
 
 void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global) {
     auto o = std::make_shared<TGCodeOptions>();
-    CLI::App* gcode =
-        app.add_subcommand("gcode", "Write the part program that drives the machine through a set-up");
+    CLI::App* gcode = app.add_subcommand(
+        "gcode", "Write the part program that drives the machine through a set-up");
     std::vector<std::string> names;
     for (const auto& entry : kControllers)
         names.push_back(entry.first);

@@ -98,9 +98,9 @@ void LoadText(const std::string& file, TFileContents& contents) {
     if (!bytes)
         throw BadInput(file, "cannot be read");
     try {
-        ImportTextPoints(std::string_view(reinterpret_cast<const char*>(bytes->data()),
-                                          bytes->size()),
-                         contents, false);
+        ImportTextPoints(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), contents,
+            false);
     } catch (const ETextImportError& error) {
         throw BadInput(file, error.what());
     }
@@ -256,26 +256,28 @@ void ApplyConfigJson(const nlohmann::json& object, TMeasurementConfig& c,
         };
     };
     const std::map<std::string, TSetter> setters = {
-        {"MeasurementType", integer(0, 5, [&](long long v) {
-             c.SetMeasurementType(static_cast<TMeasurementType>(v));
-         })},
-        {"PointCaptureMethod", integer(0, 2, [&](long long v) {
-             c.SetPointCaptureMethod(static_cast<TPointCaptureMethod>(v));
-         })},
+        {"MeasurementType",
+         integer(0, 5,
+                 [&](long long v) { c.SetMeasurementType(static_cast<TMeasurementType>(v)); })},
+        {"PointCaptureMethod", integer(0, 2,
+                                       [&](long long v) {
+                                           c.SetPointCaptureMethod(
+                                               static_cast<TPointCaptureMethod>(v));
+                                       })},
         {"StartPosition", number([&](double v) { c.SetStartPosition(v); })},
         {"EndPosition", number([&](double v) { c.SetEndPosition(v); })},
         {"Distance", number([&](double v) { c.SetDistance(v); })},
         {"LinearFeedRate", number([&](double v) { c.SetLinearFeedRate(v); })},
-        {"NumberOfStages", integer(0, 1000000, [&](long long v) {
-             c.SetNumberOfStages(static_cast<std::int32_t>(v));
-         })},
+        {"NumberOfStages",
+         integer(0, 1000000,
+                 [&](long long v) { c.SetNumberOfStages(static_cast<std::int32_t>(v)); })},
         {"StageStep", number([&](double v) { c.SetStageStep(v); })},
         {"AxisLabelZ", text([&](const std::string& v) { c.SetAxisLabelZ(v); })},
         {"AxisLabelX", text([&](const std::string& v) { c.SetAxisLabelX(v); })},
         {"SpindleAxis", text([&](const std::string& v) { c.SetSpindleAxis(v); })},
-        {"SpindleRotationSpeed", integer(0, 1000000, [&](long long v) {
-             c.SetSpindleRotationSpeed(static_cast<std::int32_t>(v));
-         })},
+        {"SpindleRotationSpeed",
+         integer(0, 1000000,
+                 [&](long long v) { c.SetSpindleRotationSpeed(static_cast<std::int32_t>(v)); })},
         {"IsRadialAxis", flag([&](bool v) { c.SetIsRadialAxis(v); })},
         {"IsManualMeasurement", flag([&](bool v) { c.SetIsManualMeasurement(v); })},
         {"FirstStartPositionX", number([&](double v) { c.SetFirstStartPositionX(v); })},

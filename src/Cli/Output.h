@@ -30,4 +30,7 @@ void PrintJson(const nlohmann::json& document);
 // Writes "label: value" lines aligned on the colon.
 void PrintFields(const std::vector<std::pair<std::string, std::string>>& fields);
 
+// The human-readable form of the evaluate command's JSON document.
+void PrintEvaluation(const nlohmann::json& result);
+
 } // namespace kyr5::cli

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     AddFitCommand(app, output);
     AddInfoCommands(app, output);
+    AddEvaluateCommand(app, output);
     AddConvertCommand(app, output);
     AddGCodeCommand(app, output);
     AddDeviceCommands(app, output);
