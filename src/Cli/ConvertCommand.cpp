@@ -14,14 +14,15 @@
 namespace kyr5::cli {
 namespace {
 
-// Set-up values given on the command line; an option given replaces the file's value.
+// Set-up values given on the command line; an option given replaces the default. Only
+// what the measurement file keeps is offered (not the capture method nor the second axis).
 struct TConvertOptions {
     std::string File;
     std::string Output;
     std::string Mode;
     double Start = 0, End = 0, Feed = 0, Step = 0;
     int Stages = 0, SpindleSpeed = 0;
-    std::string AxisZ, AxisX, SpindleAxis, Capture;
+    std::string AxisZ, SpindleAxis;
     bool Radial = false;
     std::string Machine, Operator, Company, Comments;
     std::map<std::string, CLI::Option*> Given;
@@ -60,18 +61,12 @@ void ApplySetup(const TConvertOptions& o, TFileContents& contents) {
         c.SetStageStep(o.Step);
     if (o.Has("axis-z"))
         c.SetAxisLabelZ(o.AxisZ);
-    if (o.Has("axis-x"))
-        c.SetAxisLabelX(o.AxisX);
     if (o.Has("spindle-axis"))
         c.SetSpindleAxis(o.SpindleAxis);
     if (o.Has("spindle-speed"))
         c.SetSpindleRotationSpeed(o.SpindleSpeed);
     if (o.Has("radial"))
         c.SetIsRadialAxis(o.Radial);
-    if (o.Has("capture"))
-        c.SetPointCaptureMethod(o.Capture == "auto"        ? pcm_auto
-                                : o.Capture == "semi-auto" ? pcm_semiAuto
-                                                           : pcm_manual);
     c.evaluateDistance();
     TMeasurementInfo& i = contents.Info;
     if (o.Has("machine"))
@@ -139,11 +134,8 @@ void AddConvertCommand(CLI::App& app, const TGlobalOptions& global) {
     add("stages", o->Stages, "Number of stages")->check(CLI::NonNegativeNumber);
     add("step", o->Step, "Stage step [mm]");
     add("axis-z", o->AxisZ, "Label of the measured axis");
-    add("axis-x", o->AxisX, "Label of the second axis");
     add("spindle-axis", o->SpindleAxis, "Label of the spindle axis");
     add("spindle-speed", o->SpindleSpeed, "Spindle speed [rpm]")->check(CLI::NonNegativeNumber);
-    add("capture", o->Capture, "Point capture")
-        ->check(CLI::IsMember({"manual", "semi-auto", "auto"}));
     add("machine", o->Machine, "Machine name");
     add("operator", o->Operator, "Operator");
     add("company", o->Company, "Company");

@@ -26,7 +26,12 @@ struct TGCodeOptions {
     std::string From;
     std::string Config;
     std::string Output;
+    std::string Capture;
 };
+
+TPointCaptureMethod CaptureMethod(const std::string& name) {
+    return name == "auto" ? pcm_auto : name == "semi-auto" ? pcm_semiAuto : pcm_manual;
+}
 
 // A set-up from a JSON object: the type first, then the defaults of a new measurement,
 // then the keys given.
@@ -83,7 +88,10 @@ void RunGCode(const TGCodeOptions& o, const TGlobalOptions& global) {
         if (name == o.Controller)
             controller = type;
     std::string source;
-    const std::vector<TMeasurementConfig> setUps = SetUps(o, source);
+    std::vector<TMeasurementConfig> setUps = SetUps(o, source);
+    if (!o.Capture.empty())
+        for (TMeasurementConfig& setUp : setUps)
+            setUp.SetPointCaptureMethod(CaptureMethod(o.Capture));
     TGCodeGeneratorControllerREF generator;
     try {
         if (setUps.size() == 2)
@@ -138,6 +146,11 @@ void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global) {
         "--config", o->Config,
         "Set-up as JSON (an object, or a list of two for squareness), or a file holding it");
     from->excludes(config);
+    gcode
+        ->add_option("--capture", o->Capture,
+                     "Point capture of the set-up (measurement files do not keep it; "
+                     "default manual)")
+        ->check(CLI::IsMember({"manual", "semi-auto", "auto"}));
     gcode->add_option("-o,--output", o->Output,
                       "Program file (default extension by controller); without it, stdout");
     gcode->callback([o, &global] {

@@ -6,33 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
+
+#include "CliRun.h"
 
 namespace {
 
-struct TRun {
-    int Code = -1;
-    std::string Out;
-};
-
-// Runs kyr5-cli with the arguments (a shell fragment of fixed test text); stderr joins
-// stdout only when asked so that the one-line errors can be checked.
-TRun RunCli(const std::string& arguments, bool withErrors = false) {
-    const std::string command = std::string("cd '") + KYR5_TEST_DATA_DIR + "/Cli' && '" +
-                                KYR5_CLI_BINARY + "' " + arguments +
-                                (withErrors ? " 2>&1" : " 2>/dev/null");
-    TRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.Out.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using kyr5::test::RunCli;
+using kyr5::test::TRun;
 
 struct TCase {
     const char* Arguments;
@@ -70,6 +50,59 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"export two_series.kyr1", 2, "--output"},
         TCase{"export damaged.kyr4 -o /nonexistent/x.csv", 1, "damaged.kyr4: container"}));
 
+// Every subcommand explains itself; a missing argument is a usage error.
+INSTANTIATE_TEST_SUITE_P(
+    Help, CliExitCodes,
+    testing::Values(TCase{"evaluate --help", 0, "--method"}, TCase{"convert --help", 0, "--mode"},
+                    TCase{"gcode --help", 0, "--controller"}, TCase{"devices --help", 0, "Search"},
+                    TCase{"stream --help", 0, "--rate"}, TCase{"link-test --help", 0, "--count"},
+                    TCase{"firmware-version --help", 0, "--port"},
+                    TCase{"firmware-info --help", 0, "Intel HEX"},
+                    TCase{"firmware-update --help", 0, "--processor"},
+                    TCase{"evaluate", 2, "files"}, TCase{"convert line.txt", 2, "--output"},
+                    TCase{"gcode --from two_series.kyr1", 2, "--controller"},
+                    TCase{"firmware-update firmware.hex --port /dev/null", 2, "--processor"},
+                    TCase{"stream --rate 500 --port /dev/null", 2, "--rate"}));
+
+// Damaged, foreign and malformed inputs: one line naming the file and the problem, exit 1.
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, CliExitCodes,
+    testing::Values(
+        TCase{"evaluate damaged.kyr4", 1, "damaged.kyr4: container check failed"},
+        TCase{"evaluate firmware.hex", 1, "firmware.hex: container check failed"},
+        TCase{"evaluate --mode axial line.txt", 1, "line.txt: "},
+        TCase{"evaluate --mode straightness bad_cell.csv", 1,
+              "bad_cell.csv: line 3: series 0 does not hold three numbers"},
+        TCase{"evaluate --mode straightness circle.txt", 1, "circle.txt: "},
+        TCase{"evaluate --mode squareness straightness.csv", 1, "needs two runs"},
+        TCase{"evaluate straightness.csv", 2, "give --mode"},
+        TCase{"evaluate --mode axial squareness_axis1.csv squareness_axis2.csv", 2, "second file"},
+        TCase{"convert firmware.hex -o out.kyr4", 1, "firmware.hex: "},
+        TCase{"convert straightness.csv -o out.txt", 1, "out.txt: the output must be"},
+        TCase{"convert straightness.csv --mode circular -o out.kyr4", 1,
+              "a circular measurement is saved as .kyr1"},
+        TCase{"firmware-info firmware_bad_checksum.hex", 1,
+              "firmware_bad_checksum.hex: line 2: checksum mismatch"},
+        TCase{"firmware-info line.txt", 1, "line.txt: line 1: does not start with ':'"},
+        TCase{"firmware-info missing.hex", 1, "missing.hex: cannot be opened"},
+        TCase{"firmware-update firmware.hex --processor 1 --port /dev/null", 1,
+              "Device 1 requires '.hex2' file."},
+        TCase{"firmware-update firmware_bad_checksum.hex --processor 0 --port /dev/null", 1,
+              "line 2: checksum mismatch"},
+        TCase{"gcode --controller haas --config '{\"MeasurementType\":2,\"Feed\":1}'", 1,
+              "--config: unknown configuration key \"Feed\""},
+        TCase{"gcode --controller haas --config '{\"MeasurementType\":9}'", 1,
+              "\"MeasurementType\" must be a whole number from 0 to 5"},
+        TCase{"gcode --controller haas --config '{\"StartPosition\":\"ten\"}'", 1,
+              "\"StartPosition\" must be a number"},
+        TCase{"gcode --controller haas --config '[{}]'", 1, "exactly two objects"},
+        TCase{"gcode --controller haas --config '{'", 1, "--config: not valid JSON"},
+        TCase{"gcode --controller haas --config missing.json", 1, "missing.json: cannot be opened"},
+        TCase{"gcode --controller haas --from damaged.kyr4", 1, "damaged.kyr4: container"},
+        TCase{"gcode --controller siemens --config '{\"MeasurementType\":2}'", 1,
+              "no siemens program for a straightness set-up"},
+        TCase{"gcode --controller haas --from two_series.kyr1 --config '{}'", 2, "excludes"}));
+
 // A bad input file gives exactly one line (on stderr; stdout stays empty).
 TEST(Cli, BadInputIsOneLine) {
     const TRun run = RunCli("fit line bad_points.txt", true);
@@ -79,8 +112,7 @@ TEST(Cli, BadInputIsOneLine) {
 
 // Export writes the raw points of both series as the semicolon table.
 TEST(Cli, ExportWritesCsv) {
-    const std::string out = testing::TempDir() + "cli_export.csv";
-    std::remove(out.c_str());
+    const std::string out = kyr5::test::TempPath("export", ".csv");
     const TRun run = RunCli("export two_series.kyr1 -o '" + out + "'");
     ASSERT_EQ(run.Code, 0) << run.Out;
     std::ifstream file(out);

@@ -1,0 +1,153 @@
+// The device commands of kyr5-cli on the in-process simulated set (--simulate) and on the
+// pseudo-terminal of kyr5-devsim (--port).
+#include <csignal>
+#include <cstdio>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CliRun.h"
+
+namespace kyr5::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kDetector = "KYR5D_USB_SIM_000001";
+
+// kyr5-devsim's first line: "detector /dev/pts/N KYR5D_USB_SIM_000001".
+std::string DevSimPort(TChild& devsim) {
+    if (!devsim.ReadLines(1))
+        return {};
+    std::istringstream line(devsim.Out);
+    std::string unit, path;
+    line >> unit >> path;
+    return unit == "detector" ? path : std::string();
+}
+
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(json::parse(line));
+    return lines;
+}
+
+// The static preset holds the spot at (150, -80) um with 0.5 um of noise.
+void ExpectStaticSpot(const json& position) {
+    EXPECT_NEAR(position["x"].get<double>(), 150.0, 5.0) << position;
+    EXPECT_NEAR(position["y"].get<double>(), -80.0, 5.0) << position;
+    EXPECT_TRUE(position["valid"].get<bool>()) << position;
+}
+
+TEST(CliDevices, SearchFindsTheSimulatedSet) {
+    const TRun run = RunCli("--json --simulate devices");
+    ASSERT_EQ(run.Code, 0) << run.Out;
+    const json found = json::parse(run.Out)["devices"];
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_EQ(found[0]["name"], kDetector);
+    EXPECT_EQ(found[0]["role"], "detector");
+    EXPECT_EQ(found[0]["connection"], "simulator");
+    EXPECT_EQ(found[0]["serial_number"], 1);
+    EXPECT_EQ(found[1]["role"], "laser");
+}
+
+TEST(CliDevices, StreamLinkTestAndVersionOnTheSimulator) {
+    const TRun stream =
+        RunCli(std::string("--json --simulate stream --rate 50 --count 4 --device ") + kDetector);
+    ASSERT_EQ(stream.Code, 0) << stream.Out;
+    const auto positions = JsonLines(stream.Out);
+    ASSERT_EQ(positions.size(), 4U);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        EXPECT_EQ(positions[i]["index"], i + 1);
+        ExpectStaticSpot(positions[i]);
+    }
+    const TRun link =
+        RunCli(std::string("--json --simulate link-test --count 5 --device ") + kDetector);
+    ASSERT_EQ(link.Code, 0) << link.Out;
+    const json echoes = json::parse(link.Out);
+    EXPECT_EQ(echoes["sent"], 5);
+    EXPECT_EQ(echoes["echoed"], 5);
+    EXPECT_EQ(echoes["lost"], 0);
+    // A scenario whose detector reports firmware 3.4.9 (and whose boot loader never answers).
+    const TRun version = RunCli(std::string("--simulate --scenario sim_no_reset.json "
+                                            "firmware-version --device ") +
+                                kDetector);
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_THAT(version.Out, testing::HasSubstr("firmware: 3.4.9"));
+}
+
+// Device failures: exit 3 and one line naming the device.
+TEST(CliDevices, FailuresExitWithThree) {
+    struct TCase {
+        std::string Arguments;
+        const char* Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"--simulate stream --device KYR5D_USB_NOSUCH1", "KYR5D_USB_NOSUCH1: device not found"},
+        {"stream --port /nonexistent/tty", "/nonexistent/tty: no such port"},
+        {"link-test --port /dev/null", "/dev/null: connection failed"},
+        {"--simulate stream --timeout 0.3 --device KYR5L_USB_SIM_000002",
+         "no beam position within 0.3 s"},
+        {std::string("--simulate --scenario sim_no_reset.json firmware-update firmware.hex "
+                     "--processor 0 --device ") +
+             kDetector,
+         "firmware update failed: Reset frame error!"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunCli(c.Arguments, TCapture::Errors);
+        EXPECT_EQ(run.Code, 3) << c.Arguments << "\n" << run.Out;
+        // One line ends the output (a progress bar may stand before it).
+        const std::size_t start = run.Out.rfind("kyr5-cli: ");
+        ASSERT_NE(start, std::string::npos) << run.Out;
+        EXPECT_EQ(run.Out.find("kyr5-cli: "), start) << run.Out;
+        EXPECT_EQ(run.Out.find('\n', start), run.Out.size() - 1) << run.Out;
+        EXPECT_THAT(run.Out.substr(start), testing::HasSubstr(c.Expected)) << c.Arguments;
+    }
+    const TRun usage = RunCli("stream", true);
+    EXPECT_EQ(usage.Code, 2);
+    EXPECT_THAT(usage.Out, testing::HasSubstr("--device NAME or --port PATH"));
+}
+
+// stream --port against kyr5-devsim: positions arrive until Ctrl-C, which ends the program
+// cleanly (exit 0, every line whole).
+TEST(CliDevSim, StreamUntilInterrupted) {
+    TChild devsim({KYR5_DEVSIM, "--preset", "static", "--units", "detector"});
+    const std::string port = DevSimPort(devsim);
+    ASSERT_FALSE(port.empty()) << devsim.Out;
+    TChild stream({KYR5_CLI_BINARY, "--json", "stream", "--rate", "50", "--port", port});
+    ASSERT_TRUE(stream.ReadLines(3)) << stream.Out;
+    stream.Signal(SIGINT);
+    stream.ReadRest();
+    EXPECT_EQ(stream.Wait(), 0);
+    const auto positions = JsonLines(stream.Out);
+    ASSERT_GE(positions.size(), 3U);
+    for (const json& p : positions)
+        ExpectStaticSpot(p);
+}
+
+// firmware-update --port programs the simulated detector; the image kyr5-devsim writes on
+// exit equals the file (its blocks are whole 8-byte frames, so no padding shows).
+TEST(CliDevSim, FirmwareUpdateProgramsTheImageOfTheFile) {
+    const std::string image = TempPath("image", ".hex");
+    TChild devsim(
+        {KYR5_DEVSIM, "--preset", "static", "--units", "detector", "--detector-image", image});
+    const std::string port = DevSimPort(devsim);
+    ASSERT_FALSE(port.empty()) << devsim.Out;
+    const TRun version = RunCli("--json firmware-version --port " + port);
+    ASSERT_EQ(version.Code, 0);
+    EXPECT_EQ(json::parse(version.Out)["firmware"], "1.2.7");
+    const TRun update = RunCli("--json firmware-update firmware.hex --processor 0 --port " + port);
+    ASSERT_EQ(update.Code, 0) << update.Out;
+    const json result = json::parse(update.Out);
+    EXPECT_EQ(result["bytes"], 56);
+    EXPECT_EQ(result["result"], "Success");
+    devsim.Signal(SIGTERM);
+    EXPECT_EQ(devsim.Wait(), 0);
+    EXPECT_EQ(ReadFile(image), ReadFile(std::string(KYR5_TEST_DATA_DIR) + "/Cli/firmware.hex"));
+    std::remove(image.c_str());
+}
+
+} // namespace
+} // namespace kyr5::test
