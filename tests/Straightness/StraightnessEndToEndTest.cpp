@@ -1,6 +1,7 @@
 // The straightness controllers measuring a simulated linear axis through the connection,
 // the link threads and the detector record; the machine's time is driven by the test.
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -48,51 +49,55 @@ double InjectedY(const TLinearGeometry& g, double S) {
 
 // Each evaluated profile against the injected one less the same method's line, computed
 // independently from the noise-free profile at the measured positions: the difference is
-// the reading noise and what it moves the reference line by.
-// Extra is what a smoothing adds (micrometres).
-void ExpectInjectedProfile(TStraightnessController& Controller, const TLinearGeometry& g,
-                           double Extra = 0) {
-    const TPointList Points = Controller.Serie();
-    for (int Method = 0; Method <= 2; ++Method) {
-        SCOPED_TRACE(Method);
-        Controller.Settings().FmethodChoice = Method;
-        const std::vector<TPointList> Result = Controller.getFinishedMeasurement();
-        ASSERT_EQ(Result.size(), 2u);
-        for (int Plane = 0; Plane < 2; ++Plane) {
-            TPointList Injected;
-            for (const TDPoint3D& P : Points)
-                Injected.emplace_back(
-                    P.Z, (Plane == 0 ? InjectedX(g, P.Z) : InjectedY(g, P.Z)) / 1000, 0);
+// the reading noise and what it moves the reference line by. Evaluated(method, plane)
+// gives the controller's referred profile; Extra is what a smoothing adds (micrometres).
+void ExpectInjectedProfile(const std::vector<double>& Positions, const TLinearGeometry& g,
+                           const std::function<TPointList(int, int)>& Evaluated, double Extra = 0) {
+    for (int Plane = 0; Plane < 2; ++Plane) {
+        TPointList Injected;
+        for (const double Z : Positions)
+            Injected.emplace_back(Z, (Plane == 0 ? InjectedX(g, Z) : InjectedY(g, Z)) / 1000, 0);
+        std::vector<double> Spreads;
+        for (int Method = 0; Method <= 2; ++Method) {
+            SCOPED_TRACE(Method);
+            const TPointList Result = Evaluated(Method, Plane);
             const std::vector<double> Expected = test::ReferenceDeviations(Method, Injected);
-            ASSERT_EQ(Result[Plane].size(), Expected.size());
+            ASSERT_EQ(Result.size(), Expected.size());
             double SumSq = 0, Worst = 0;
+            std::vector<double> d;
             for (std::size_t k = 0; k < Expected.size(); ++k) {
-                EXPECT_DOUBLE_EQ(Result[Plane][k].X, Points[k].Z);
-                const double d = (Result[Plane][k].Y - Expected[k]) * 1000; // um
-                SumSq += d * d;
-                Worst = std::max(Worst, std::fabs(d));
+                EXPECT_DOUBLE_EQ(Result[k].X, Positions[k]);
+                const double e = (Result[k].Y - Expected[k]) * 1000; // um
+                SumSq += e * e;
+                Worst = std::max(Worst, std::fabs(e));
+                d.push_back(Result[k].Y);
             }
             const double Rms = std::sqrt(SumSq / static_cast<double>(Expected.size()));
             EXPECT_LT(Rms, 2.5 * kNoise + Extra) << "plane " << Plane;
             EXPECT_LT(Worst, 8 * kNoise + Extra) << "plane " << Plane;
             // The profile is far larger than the noise: the check has teeth.
             EXPECT_GT(test::Spread(Expected) * 1000, 20 * kNoise);
-        }
-    }
-    // On the same data the minimum zone is never wider than the other references.
-    for (int Plane = 0; Plane < 2; ++Plane) {
-        std::vector<double> Spreads;
-        for (int Method = 0; Method <= 2; ++Method) {
-            Controller.Settings().FmethodChoice = Method;
-            const std::vector<TPointList> Result = Controller.getFinishedMeasurement();
-            std::vector<double> d;
-            for (const TDPoint3D& P : Result[static_cast<std::size_t>(Plane)])
-                d.push_back(P.Y);
             Spreads.push_back(test::Spread(d));
         }
+        // On the same data the minimum zone is never wider than the other references.
         EXPECT_LE(Spreads[2], Spreads[0] * (1 + 1e-9));
         EXPECT_LE(Spreads[2], Spreads[1] * (1 + 1e-9));
     }
+}
+
+void ExpectInjectedProfile(TStraightnessController& Controller, const TLinearGeometry& g,
+                           double Extra = 0) {
+    std::vector<double> Positions;
+    for (const TDPoint3D& P : Controller.Serie())
+        Positions.push_back(P.Z);
+    ExpectInjectedProfile(
+        Positions, g,
+        [&](int Method, int Plane) {
+            Controller.Settings().FmethodChoice = Method;
+            const std::vector<TPointList> Result = Controller.getFinishedMeasurement();
+            return Result.size() == 2 ? Result[static_cast<std::size_t>(Plane)] : TPointList{};
+        },
+        Extra);
 }
 
 // Semi-automatic: the operator starts the capture before the machine's travel. The stream
@@ -118,7 +123,7 @@ TEST(StraightnessEndToEnd, SemiAutomaticReadsBackTheInjectedProfileByEveryMethod
     C.SetStartPosition(0);
     C.SetEndPosition(300);
     C.SetLinearFeedRate(1000);
-    ASSERT_TRUE(Rig.RunTo(2750));
+    ASSERT_TRUE(Rig.RunTo(2850));
     Controller.RegisterWithDetector();
     ASSERT_TRUE(Controller.startMeasurement());
     ASSERT_TRUE(Rig.RunTo(3000 + 18000 + 1000));
@@ -174,6 +179,42 @@ TEST(StraightnessEndToEnd, ManualStagesReadBackTheInjectedProfileByEveryMethod) 
         EXPECT_DOUBLE_EQ(S[static_cast<std::size_t>(k)].Z, 25.0 * k);
     Controller.Settings().FAvgrEn = false;
     ExpectInjectedProfile(Controller, g);
+}
+
+// Semi-automatic series capture: the position that opens the series comes at 2.9 s, the
+// first point at 3.0 s when the 100 mm travel at 600 mm/min begins; 101 points 1 mm apart.
+TEST(StraightnessEndToEnd, SeriesSemiAutomaticStatisticsReadBackTheInjectedProfile) {
+    const TLinearGeometry g = Axis();
+    TSimulatedMeasurementRig Rig(TScenarioBuilder("straightness-series")
+                                     .Seed(14)
+                                     .Linear(g)
+                                     .Noise(kNoise)
+                                     .Hold(3000)
+                                     .Travel(1, 100, 600)
+                                     .Hold(3000)
+                                     .Build());
+    ASSERT_TRUE(Rig.Connected);
+    ASSERT_EQ(Rig.ScenarioMs(), 0);
+    ASSERT_TRUE(Rig.StartStream(10, 0));
+    TStraightnessMeasController Controller(Rig.Devices());
+    auto& C = Controller.MeasurementConfig();
+    C.SetPointCaptureMethod(pcm_semiAuto);
+    C.SetStartPosition(0);
+    C.SetEndPosition(100);
+    C.SetLinearFeedRate(600);
+    Controller.SetAveraging(false);
+    ASSERT_TRUE(Rig.RunTo(2850));
+    ASSERT_TRUE(Controller.startMeasurement());
+    ASSERT_TRUE(Rig.RunTo(14500));
+    ASSERT_TRUE(Rig.WaitUntil([&] { return Controller.LastStopState() == _ms_finished; }));
+    std::vector<double> Positions;
+    for (const TDPoint3D& P : Controller.SnapshotSeries().front()->PointListXYZRaw())
+        Positions.push_back(P.Z);
+    ASSERT_EQ(Positions.size(), 101u);
+    EXPECT_DOUBLE_EQ(Positions.back(), 100.0);
+    ExpectInjectedProfile(Positions, g, [&](int Method, int Plane) {
+        return Controller.ResolveStatistic(0, Method, Plane).value_or(TPointList{});
+    });
 }
 
 // Automatic series capture: the machine waits, moves the spot 900 um sideways and back

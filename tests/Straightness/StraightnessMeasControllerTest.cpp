@@ -32,23 +32,16 @@ public:
         std::lock_guard Lock(FLock);
         if (State != _ms_measuring)
             FStates.push_back(State);
-        else
-            ++FCaptured;
     }
     std::vector<TMeasState> States() const {
         std::lock_guard Lock(FLock);
         return FStates;
-    }
-    int Captured() const {
-        std::lock_guard Lock(FLock);
-        return FCaptured;
     }
 
 private:
     TBasicMeasController& FController;
     mutable std::mutex FLock;
     std::vector<TMeasState> FStates;
-    int FCaptured = 0;
 };
 
 class StraightnessMeasControllerTest : public ::testing::Test {
