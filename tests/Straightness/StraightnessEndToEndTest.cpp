@@ -123,7 +123,7 @@ TEST(StraightnessEndToEnd, SemiAutomaticReadsBackTheInjectedProfileByEveryMethod
     C.SetStartPosition(0);
     C.SetEndPosition(300);
     C.SetLinearFeedRate(1000);
-    ASSERT_TRUE(Rig.RunTo(2850));
+    ASSERT_TRUE(Rig.RunTo(2750));
     Controller.RegisterWithDetector();
     ASSERT_TRUE(Controller.startMeasurement());
     ASSERT_TRUE(Rig.RunTo(3000 + 18000 + 1000));
