@@ -207,8 +207,9 @@ TEST(StraightnessEndToEnd, SeriesSemiAutomaticStatisticsReadBackTheInjectedProfi
     ASSERT_TRUE(Controller.startMeasurement());
     ASSERT_TRUE(Rig.RunTo(14500));
     ASSERT_TRUE(Rig.WaitUntil([&] { return Controller.LastStopState() == _ms_finished; }));
+    const TSeriesDataList Series = Controller.SnapshotSeries();
     std::vector<double> Positions;
-    for (const TDPoint3D& P : Controller.SnapshotSeries().front()->PointListXYZRaw())
+    for (const TDPoint3D& P : Series.front()->PointListXYZRaw())
         Positions.push_back(P.Z);
     ASSERT_EQ(Positions.size(), 101u);
     EXPECT_DOUBLE_EQ(Positions.back(), 100.0);
