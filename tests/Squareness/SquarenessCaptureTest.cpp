@@ -93,7 +93,8 @@ TEST_F(SquarenessCapture, RunOfThreeHundredMillimetresHoldsThreeHundredAndOnePoi
     EXPECT_NE(Controller.GetgetMeasurementsInfo()[0]->AcquisitionDateTime(), "--");
 }
 
-// Which run a start captures, by what the runs hold (travels of 2 mm: 3 points).
+// Which run a start captures, by what the runs hold, and with that run's own travel (run 0:
+// 2 mm, 3 points; run 1: 4 mm, 5 points).
 TEST_F(SquarenessCapture, StartChoosesTheFirstRunThatIsNotComplete) {
     struct TCase {
         const char* Name;
@@ -114,14 +115,14 @@ TEST_F(SquarenessCapture, StartChoosesTheFirstRunThatIsNotComplete) {
         {"both complete: both emptied",
          [](SquarenessCapture& T) {
              T.CompleteRun(3);
-             T.CompleteRun(3);
+             T.CompleteRun(5);
          },
          0, 0},
     };
     for (const TCase& C : Cases) {
         Controller.DeleteData();
         Controller.SetState(sc_none);
-        SetTravels(2, 2);
+        SetTravels(2, 4);
         C.Before(*this);
         ASSERT_TRUE(Controller.StartCapture()) << C.Name;
         Bench.Feed(0, 0);
@@ -129,6 +130,12 @@ TEST_F(SquarenessCapture, StartChoosesTheFirstRunThatIsNotComplete) {
         EXPECT_EQ(Controller.State(), sc_measuring) << C.Name;
         EXPECT_EQ(Controller.PointCount(C.Captured), 0u) << C.Name;
         EXPECT_EQ(Controller.PointCount(1 - C.Captured), C.OtherRunPoints) << C.Name;
+        const int Points = C.Captured == 0 ? 3 : 5;
+        for (int i = 1; i < Points; ++i)
+            Bench.Feed(i, i);
+        EXPECT_EQ(Controller.State(), sc_measuring) << C.Name;
+        Bench.Feed(Points, Points);
+        EXPECT_EQ(Controller.State(), sc_stop) << C.Name;
         Controller.EndCapture();
     }
 }
