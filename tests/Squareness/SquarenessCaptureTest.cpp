@@ -89,7 +89,7 @@ TEST_F(SquarenessCapture, RunOfThreeHundredMillimetresHoldsThreeHundredAndOnePoi
     // Positions after the end of the run are not stored.
     Bench.Feed(1, 1);
     EXPECT_EQ(Controller.PointCount(0), 301u);
-    EXPECT_TRUE(Controller.PointCount(1) == 0u);
+    EXPECT_EQ(Controller.PointCount(1), 0u);
     EXPECT_NE(Controller.GetgetMeasurementsInfo()[0]->AcquisitionDateTime(), "--");
 }
 
