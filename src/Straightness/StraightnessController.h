@@ -53,7 +53,9 @@ public:
     static constexpr const char* kDefaultExt = "kyr4";
     static constexpr int kSaveFilterIndex = 1;
 
-    // Detector may be absent (no samples then). Now gives the local time for the stamps.
+    // Detector may be absent (no samples then); when given it must outlive the controller,
+    // which leaves its beam-position record on destruction. Now gives the local time for the
+    // stamps.
     explicit TStraightnessController(T2D* Detector, std::function<TDateTime()> Now = NowLocal);
     ~TStraightnessController() override;
     TStraightnessController(const TStraightnessController&) = delete;
