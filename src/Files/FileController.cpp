@@ -1,6 +1,7 @@
 #include "Files/FileController.h"
 
 #include <optional>
+#include <utility>
 
 #include "Files/AppDataHelper.h"
 #include "Files/MeasurementDataFiles.h"
@@ -65,12 +66,25 @@ TFileController::TFileController(TOpenDialog* Dialog) {
 
 TFileControllerResult TFileController::Execute(TMeasurementData& Data, TMeasurementConfig& config) {
     if (FMode == _tfc_open && OpenDialog) {
+        // The file is read into an emptied copy; the measurement held so far is replaced
+        // only when a file was read, so a cancelled dialog or a damaged file loses nothing.
+        TMeasurementData Fresh;
         {
             const auto Guard = Data.Lock();
-            Data.Serie.clear();
+            Fresh.Roll = Data.Roll;
+            Fresh.measurementInfo() = Data.measurementInfo();
         }
-        config.clearData();
-        return OpenDialog->Execute(Data, config);
+        TMeasurementConfig FreshConfig = config;
+        FreshConfig.clearData();
+        const TFileControllerResult Result = OpenDialog->Execute(Fresh, FreshConfig);
+        if (Result.Succeeded) {
+            const auto Guard = Data.Lock();
+            Data.Serie = std::move(Fresh.Serie);
+            Data.Roll = Fresh.Roll;
+            Data.measurementInfo() = Fresh.measurementInfo();
+            config = FreshConfig;
+        }
+        return Result;
     }
     if (FMode == _tfc_save && SaveDialog)
         return SaveDialog->Execute(Data, config);

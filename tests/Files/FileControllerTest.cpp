@@ -107,19 +107,26 @@ TEST_F(FileControllerTest, SaveThenOpenRoundTripsTheProfile) {
     EXPECT_EQ(LoadedConfig.EndPosition(), 250.0);
 }
 
-TEST_F(FileControllerTest, CancelledOpenHasClearedTheDataAndReadsNothing) {
-    TMeasurementData Data;
-    Fill(Data);
-    TMeasurementConfig Config(_mt_squareness);
-    Config.SetLinearFeedRate(5.0);
-    TFakeOpenDialog Dialog(std::nullopt);
-    const TFileControllerResult Result = TFileController(&Dialog).Execute(Data, Config);
-    EXPECT_EQ(Result.Mode, _tfc_open);
-    EXPECT_EQ(Result.FileName, Folder / "Documents" / "KYR" / "Measurements");
-    EXPECT_FALSE(Result.Succeeded);
-    EXPECT_TRUE(Data.Serie.empty());
-    EXPECT_EQ(Config.LinearFeedRate(), 2000.0);
-    EXPECT_EQ(Config.MeasurementType(), _mt_squareness);
+// A cancelled dialog and a file that cannot be read leave the measurement as it was.
+TEST_F(FileControllerTest, OpenThatReadsNoFileKeepsTheMeasurement) {
+    test::WriteBytes(Folder / "damaged.kyr4", test::Bytes("not a measurement"));
+    const std::optional<std::filesystem::path> Choices[] = {std::nullopt, Folder / "damaged.kyr4",
+                                                            Folder / "missing.kyr4"};
+    for (const auto& Choice : Choices) {
+        TMeasurementData Data;
+        Fill(Data);
+        Data.Roll = 1.25;
+        TMeasurementConfig Config(_mt_squareness);
+        Config.SetLinearFeedRate(5.0);
+        TFakeOpenDialog Dialog(Choice);
+        const TFileControllerResult Result = TFileController(&Dialog).Execute(Data, Config);
+        EXPECT_EQ(Result.Mode, _tfc_open);
+        EXPECT_FALSE(Result.Succeeded);
+        EXPECT_EQ(Data.Serie.size(), 2u);
+        EXPECT_EQ(Data.Roll, 1.25);
+        EXPECT_EQ(Config.LinearFeedRate(), 5.0);
+        EXPECT_EQ(Config.MeasurementType(), _mt_squareness);
+    }
 }
 
 TEST_F(FileControllerTest, CancelledSaveWritesNothing) {
