@@ -128,11 +128,11 @@ void AddConvertCommand(CLI::App& app, const TGlobalOptions& global) {
         o->Given[name] = convert->add_option("--" + name, value, help);
         return o->Given[name];
     };
-    add("start", o->Start, "Start position [mm]");
-    add("end", o->End, "End position [mm]");
-    add("feed", o->Feed, "Linear feed rate [mm/min]");
+    add("start", o->Start, "Start position [mm]")->check(FiniteNumber());
+    add("end", o->End, "End position [mm]")->check(FiniteNumber());
+    add("feed", o->Feed, "Linear feed rate [mm/min]")->check(FiniteNumber());
     add("stages", o->Stages, "Number of stages")->check(CLI::NonNegativeNumber);
-    add("step", o->Step, "Stage step [mm]");
+    add("step", o->Step, "Stage step [mm]")->check(FiniteNumber());
     add("axis-z", o->AxisZ, "Label of the measured axis");
     add("spindle-axis", o->SpindleAxis, "Label of the spindle axis");
     add("spindle-speed", o->SpindleSpeed, "Spindle speed [rpm]")->check(CLI::NonNegativeNumber);

@@ -182,6 +182,7 @@ void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global) {
     evaluate
         ->add_option("--adjustment", o->Adjustment,
                      "Squareness: adjustment error of the beam-turning optics [arcsec]")
+        ->check(FiniteNumber())
         ->capture_default_str();
     evaluate->callback([o, &global] { RunEvaluate(*o, global); });
 }

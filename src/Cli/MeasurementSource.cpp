@@ -22,7 +22,8 @@ bool ParseCell(std::string_view cell, double& value) {
     if (!cell.empty() && cell.front() == '+')
         cell.remove_prefix(1);
     const auto result = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    return !cell.empty() && result.ec == std::errc() && result.ptr == cell.data() + cell.size();
+    return !cell.empty() && result.ec == std::errc() && result.ptr == cell.data() + cell.size() &&
+           std::isfinite(value);
 }
 
 std::vector<std::string> SplitCells(const std::string& line) {

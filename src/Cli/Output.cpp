@@ -1,6 +1,7 @@
 #include "Cli/Output.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,7 +18,7 @@ bool ParseNumber(const std::string& token, double& value) {
     if (first != last && *first == '+')
         ++first;
     const auto result = std::from_chars(first, last, value);
-    return result.ec == std::errc() && result.ptr == last;
+    return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
 }
 
 std::vector<TDPoint3D> ReadPoints(std::istream& in, const std::string& name) {
@@ -66,6 +67,16 @@ std::string FormatNumber(double value, int decimals) {
         if (c == ',')
             c = '.';
     return result;
+}
+
+const CLI::Validator& FiniteNumber() {
+    static const CLI::Validator check(
+        [](std::string& text) {
+            double value = 0;
+            return ParseNumber(text, value) ? std::string() : "not a finite number: " + text;
+        },
+        "NUMBER");
+    return check;
 }
 
 void PrintJson(const nlohmann::json& document) {

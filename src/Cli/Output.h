@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::vector<TDPoint3D> ReadPointFile(const std::string& path);
 
 // A number for people: fixed with the given decimals, always with '.'.
 std::string FormatNumber(double value, int decimals = 6);
+
+// A CLI11 check that refuses "nan", "inf" and anything else that is not a finite number.
+const CLI::Validator& FiniteNumber();
 
 // Writes the document to stdout, indented, with a final newline.
 void PrintJson(const nlohmann::json& document);
