@@ -1,77 +1,33 @@
 #include "Cli/ProfileEvaluation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "Cli/CliError.h"
-#include "Evaluation/EndedPointsMethod.h"
 #include "Evaluation/EvaluationError.h"
-#include "Evaluation/LeastSquareMethod.h"
-#include "Evaluation/MinZone2DExtended.h"
+#include "Evaluation/MeasurementData.h"
+#include "Squareness/SquarenessEvaluation.h"
+#include "Straightness/ReferenceFit.h"
 
 namespace kyr5::cli {
 namespace {
 
-// 90° in arc seconds, and micrometres per metre of one arc second.
-constexpr double kRightAngleAsec = 324000.0;
-constexpr double kMicrometresPerMetrePerAsec = 4.84813;
+// Squareness runs are smoothed with the strength the squareness view passes.
+constexpr double kSquarenessCustomAlpha = -1.0;
 
-// One fitted profile: the deviation of every point from the reference line (point minus
-// line) and the line's slope.
-struct TProfileFit {
-    std::vector<TDPoint3D> Fitted; // (position, deviation, 0)
-    double SlopeAsec = 0;
-    double SlopeRad = 0;
-    double SlopeMMOverM = 0;
-};
-
-template <typename TFit> TProfileFit TakeFit(const TFit& fit) {
-    return {fit.ReturnFittedPointList(), fit.SlopeAngleAsec(), fit.SlopeAngle(),
-            fit.SlopeAngleInMMOverM()};
-}
-
-TProfileFit FitProfile(const std::vector<TDPoint3D>& profile, TProfileMethod method,
-                       const std::string& source) {
-    const auto failed = [&source](TEvaluationError error) {
-        return BadInput(source, "no reference line: " + EvaluationErrorText(error));
-    };
+statisticMethods SquarenessMethod(TProfileMethod method) {
     switch (method) {
-    case TProfileMethod::EndPoints: {
-        TEndedPointsMethod fit;
-        fit.init(profile);
-        if (!fit.run())
-            throw failed(fit.LastError());
-        return TakeFit(fit);
-    }
-    case TProfileMethod::LeastSquares: {
-        TLeastSquareMethod fit;
-        fit.Init(profile);
-        if (!fit.run())
-            throw failed(fit.LastError());
-        return TakeFit(fit);
-    }
-    case TProfileMethod::MinimumZone: {
-        TMinZone2DExtended fit;
-        fit.init(profile);
-        if (!fit.run())
-            throw failed(fit.LastError());
-        return TakeFit(fit);
-    }
+    case TProfileMethod::EndPoints:
+        return sc_endpoints;
+    case TProfileMethod::LeastSquares:
+        return sc_leastsquareness;
+    case TProfileMethod::MinimumZone:
+        return sc_minimumzone;
     case TProfileMethod::Raw:
         break;
     }
-    return {profile, 0, 0, 0};
-}
-
-// The run after the noise reduction the settings ask for.
-std::vector<TDPoint3D> Reduced(const std::vector<TDPoint3D>& run, const TProfileSettings& settings,
-                               const std::string& source) {
-    if (settings.Noise == TairAlpha::_a_non)
-        return run;
-    TAirNoiseCanceling noise;
-    std::vector<TDPoint3D> result;
-    if (!noise.Reduce(run, settings.Noise, 0.0, result))
-        throw BadInput(source, "noise reduction failed: " + EvaluationErrorText(noise.LastError()));
-    return result;
+    return sc_raw;
 }
 
 // (position, x) when takeX, else (position, y), for every point (x, y, position).
@@ -83,22 +39,45 @@ std::vector<TDPoint3D> Profile(const std::vector<TDPoint3D>& run, bool takeX) {
     return profile;
 }
 
-nlohmann::json PlaneJson(const std::string& plane, const TProfileFit& fit, bool withLine) {
-    nlohmann::json deviations = nlohmann::json::array();
-    double lo = fit.Fitted.front().Y;
+// A referred profile: its deviations (position, deviation) and their range; the line's
+// slope when there is one.
+nlohmann::json PlaneJson(const std::string& plane, const std::vector<TDPoint3D>& deviations,
+                         std::optional<TProfileFit> line) {
+    nlohmann::json points = nlohmann::json::array();
+    double lo = deviations.front().Y;
     double hi = lo;
-    for (const TDPoint3D& p : fit.Fitted) {
-        deviations.push_back({p.X, p.Y});
+    for (const TDPoint3D& p : deviations) {
+        points.push_back({p.X, p.Y});
         lo = std::min(lo, p.Y);
         hi = std::max(hi, p.Y);
     }
+    const auto slope = [&line](double value) {
+        return line ? nlohmann::json(value) : nlohmann::json();
+    };
     return {{"plane", plane},
-            {"straightness_mm", hi - lo},
+            {"straightness_mm", ProfileStraightness(deviations)},
             {"min_mm", lo},
             {"max_mm", hi},
-            {"slope_mm_per_m", withLine ? nlohmann::json(fit.SlopeMMOverM) : nlohmann::json()},
-            {"slope_arcsec", withLine ? nlohmann::json(fit.SlopeAsec) : nlohmann::json()},
-            {"deviations", deviations}};
+            {"slope_mm_per_m", slope(line ? std::tan(line->SlopeRad) * 1000.0 : 0.0)},
+            {"slope_arcsec", slope(line ? line->SlopeAsec : 0.0)},
+            {"deviations", points}};
+}
+
+// The points the evaluation fits: the run itself, or the run after noise reduction.
+std::vector<TDPoint3D> Smoothed(const std::vector<TDPoint3D>& run, TairAlpha noise, double val) {
+    if (noise == TairAlpha::_a_non)
+        return run;
+    TAirNoiseCanceling reducer;
+    std::vector<TDPoint3D> result;
+    return reducer.Reduce(run, noise, val, result) ? result : std::vector<TDPoint3D>{};
+}
+
+// The reference line of a profile, for its slope; none for raw data.
+std::optional<TProfileFit> Line(TProfileMethod method, const std::vector<TDPoint3D>& profile) {
+    if (method == TProfileMethod::Raw || profile.empty())
+        return std::nullopt;
+    TProfileFit fit = FitProfile(SquarenessMethod(method), profile);
+    return fit.Fitted ? std::optional<TProfileFit>(fit) : std::nullopt;
 }
 
 } // namespace
@@ -118,13 +97,22 @@ nlohmann::json EvaluateStraightness(const std::vector<TDPoint3D>& run,
     if (run.size() < 3)
         throw BadInput(source, "a straightness run needs at least 3 points, it holds " +
                                    std::to_string(run.size()));
-    const std::vector<TDPoint3D> points = Reduced(run, settings, source);
-    const bool withLine = settings.Method != TProfileMethod::Raw;
+    // As the straightness screen's controller evaluates: the run noise-reduced, its two
+    // profiles referred to the chosen line by the straightness evaluation.
+    const std::vector<TDPoint3D> points = Smoothed(run, settings.Noise, 0.0);
+    if (points.empty())
+        throw BadInput(source, "noise reduction refused the run");
+    TPointList profiles[2];
+    for (int plane = 0; plane < 2; ++plane) {
+        TEvaluationError error = TEvaluationError::_ee_none;
+        if (!FitReference(static_cast<int>(settings.Method), Profile(points, plane == 0),
+                          profiles[plane], error))
+            throw BadInput(source, "no straightness: " + EvaluationErrorText(error));
+    }
+    // The slopes of the lines the deviations were referred to.
     nlohmann::json planes = nlohmann::json::array();
-    planes.push_back(
-        PlaneJson("X", FitProfile(Profile(points, true), settings.Method, source), withLine));
-    planes.push_back(
-        PlaneJson("Y", FitProfile(Profile(points, false), settings.Method, source), withLine));
+    planes.push_back(PlaneJson("X", profiles[0], Line(settings.Method, Profile(points, true))));
+    planes.push_back(PlaneJson("Y", profiles[1], Line(settings.Method, Profile(points, false))));
     return {{"points", run.size()}, {"planes", planes}};
 }
 
@@ -136,26 +124,35 @@ nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
         throw BadInput(source, "each squareness run needs at least 2 points");
     if (settings.Method == TProfileMethod::Raw)
         throw BadInput(source, "squareness needs a reference line (raw data gives no angle)");
-    const TProfileFit fit1 =
-        FitProfile(Profile(Reduced(first, settings, source), true), settings.Method, source);
-    const TProfileFit fit2 =
-        FitProfile(Profile(Reduced(second, settings, source), true), settings.Method, source);
-    const double angle = fit1.SlopeAsec + fit2.SlopeAsec + adjustmentAsec + kRightAngleAsec;
-    const double error = angle - kRightAngleAsec;
-    // The Y profiles' slopes come from the runs as measured.
-    const TProfileFit y1 = FitProfile(Profile(first, false), settings.Method, source);
-    const TProfileFit y2 = FitProfile(Profile(second, false), settings.Method, source);
+    TSquarenessEvaluationInput input;
+    input.Method = SquarenessMethod(settings.Method);
+    input.Averaging = settings.Noise != TairAlpha::_a_non;
+    input.alpha = input.Averaging ? settings.Noise : TairAlpha::_a_low;
+    input.val = kSquarenessCustomAlpha;
+    input.AdjustmentError = adjustmentAsec;
+    const TSquarenessResult result = kyr5::EvaluateSquareness(first, second, input);
+    if (result.Empty() || result.Residuals.size() != 2 || result.Values.size() != 4)
+        throw BadInput(source, "no squareness: a reference line cannot be laid through a run");
+    const double angle = result.Angle();
     nlohmann::json runs = nlohmann::json::array();
-    runs.push_back(PlaneJson("X", fit1, true));
-    runs.push_back(PlaneJson("X", fit2, true));
-    runs[0]["points"] = first.size();
-    runs[1]["points"] = second.size();
-    runs[0]["y_slope_rad"] = y1.SlopeRad;
-    runs[1]["y_slope_rad"] = y2.SlopeRad;
+    const std::vector<TDPoint3D>* measured[2] = {&first, &second};
+    for (std::size_t i = 0; i < 2; ++i) {
+        // Residual points are (deviation, 0, position).
+        std::vector<TDPoint3D> deviations;
+        for (const TDPoint3D& p : result.Residuals[i]->Serie)
+            deviations.emplace_back(p.Z, p.X, 0.0);
+        const auto line =
+            Line(settings.Method,
+                 Profile(Smoothed(*measured[i], settings.Noise, kSquarenessCustomAlpha), true));
+        nlohmann::json run = PlaneJson("X", deviations, line);
+        run["points"] = measured[i]->size();
+        run["y_slope_rad"] = result.Values[2 + i];
+        runs.push_back(run);
+    }
     return {{"angle_arcsec", angle},
             {"angle_deg", angle / 3600.0},
-            {"error_arcsec", error},
-            {"error_um_per_m", error * kMicrometresPerMetrePerAsec},
+            {"error_arcsec", angle - kRightAngleAsec},
+            {"error_um_per_m", result.ErrorPerMetre()},
             {"adjustment_arcsec", adjustmentAsec},
             {"runs", runs}};
 }
