@@ -243,7 +243,12 @@ bool TConnection::CheckConnection() {
         return false;
     }
     if (NeedsWatchdog()) {
-        return FClock.NowMs() - FWatchDogCounter.load() < FWatchdogTimeout.load();
+        // The last data time is read before the clock: the receiving thread may stamp a
+        // newer one meanwhile, and a stamp later than "now" is fresh data, not a wrapped
+        // silence of billions of milliseconds.
+        const std::uint64_t lastData = FWatchDogCounter.load();
+        const std::uint64_t now = FClock.NowMs();
+        return now <= lastData || now - lastData < FWatchdogTimeout.load();
     }
     return true;
 }

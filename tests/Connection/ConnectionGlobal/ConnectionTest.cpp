@@ -130,6 +130,19 @@ TEST_F(ConnectionTest, BluetoothWatchdogCountsASilentLinkAsLost) {
     EXPECT_TRUE(Connection.CheckConnection());
 }
 
+// Data stamped after the moment the check read the clock is fresh, not a silence that
+// wrapped around.
+TEST_F(ConnectionTest, DataStampedAfterTheCheckReadTheClockKeepsTheLinkUp) {
+    Clock.Set(10000);
+    ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_bt, "KYR5D_BT000001", 7)));
+    Bt->Deliver({0x42});
+    std::uint8_t byte = 0;
+    std::uint32_t size = 1;
+    ASSERT_TRUE(Connection.Read(&byte, size));
+    Clock.Set(9999); // the check's clock reading, taken before the receiving thread's stamp
+    EXPECT_TRUE(Connection.CheckConnection());
+}
+
 // A long blocking transfer raises the timeout; the silent link stays up, and when the old
 // timeout comes back a new silence period starts instead of the link being declared lost.
 TEST_F(ConnectionTest, RaisedWatchdogTimeoutKeepsASilentLinkUp) {
