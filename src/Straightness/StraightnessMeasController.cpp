@@ -44,7 +44,7 @@ TStraightnessMeasController::~TStraightnessMeasController() {
 
 bool TStraightnessMeasController::startMeasurement() {
     FinishPendingStop();
-    if (MeasurementDetectorState() != _mds_idle) {
+    if (MeasurementDetectorState() != TMeasurementDetectorState::_mds_idle) {
         FStartRefusal = TStraightnessStartRefusal::_ssr_already_measuring;
         return false;
     }
@@ -76,7 +76,7 @@ bool TStraightnessMeasController::startMeasurement() {
     FSignalController.AddObserver(this);
     if (FDevices.MainLoop != nullptr)
         FDevices.MainLoop->Clock().SleepMs(kSettleMs);
-    FMeasurementDetectorState = _mds_starting;
+    FMeasurementDetectorState = TMeasurementDetectorState::_mds_starting;
     return true;
 }
 
@@ -94,7 +94,8 @@ void TStraightnessMeasController::Notify(TObject* Subject) {
     bool Finished = false;
     {
         std::lock_guard Lock(FSeriesLock);
-        Captured = FMeasurementDetectorState == _mds_measuring && Values.IsValid();
+        Captured = FMeasurementDetectorState == TMeasurementDetectorState::_mds_measuring &&
+                   Values.IsValid();
         Finished = CaptureLocked(Values);
     }
     FSignalController.checkMeasurementCountinuousness(&Values);
@@ -106,11 +107,11 @@ void TStraightnessMeasController::Notify(TObject* Subject) {
 
 bool TStraightnessMeasController::CaptureLocked(const TXYDataValues& Values) {
     switch (FMeasurementDetectorState.load()) {
-    case _mds_starting:
+    case TMeasurementDetectorState::_mds_starting:
         // The position that opens the series is not stored.
         StartSeriesLocked();
         return false;
-    case _mds_measuring:
+    case TMeasurementDetectorState::_mds_measuring:
         if (!Values.IsValid() || LastSeriesLocked() == nullptr)
             return false;
         switch (FCaptureConfig.PointCaptureMethod()) {
@@ -126,8 +127,8 @@ bool TStraightnessMeasController::CaptureLocked(const TXYDataValues& Values) {
             return CaptureAutoLocked(Values);
         }
         return false;
-    case _mds_idle:
-    case _mds_stopped:
+    case TMeasurementDetectorState::_mds_idle:
+    case TMeasurementDetectorState::_mds_stopped:
         break;
     }
     return false;
@@ -138,7 +139,7 @@ void TStraightnessMeasController::StartSeriesLocked() {
     if (FDevices.Detector != nullptr)
         Series->SetRoll(FDevices.Detector->FAccelerometer.Snapshot().FRoll);
     FSeriesData.push_back(std::move(Series));
-    FMeasurementDetectorState = _mds_measuring;
+    FMeasurementDetectorState = TMeasurementDetectorState::_mds_measuring;
     FCapturePoint = false;
 }
 
@@ -209,9 +210,9 @@ bool TStraightnessMeasController::ClaimStopLocked(TMeasState State) {
     FautoStartSerie = -1;
     FAutoMeasureState = _mds_as_idle;
     const TMeasurementDetectorState Capture = FMeasurementDetectorState;
-    if (Capture == _mds_idle)
+    if (Capture == TMeasurementDetectorState::_mds_idle)
         return false;
-    FMeasurementDetectorState = _mds_idle;
+    FMeasurementDetectorState = TMeasurementDetectorState::_mds_idle;
     FPendingStop = TPendingStop{State, true};
     return true;
 }
@@ -279,7 +280,7 @@ void TStraightnessMeasController::checkDetectorConnection() {
         stopMeasurement(_ms_standby);
         if (FDevices.ConnectionNotEstablished)
             FDevices.ConnectionNotEstablished();
-    } else if (MeasurementDetectorState() == _mds_idle) {
+    } else if (MeasurementDetectorState() == TMeasurementDetectorState::_mds_idle) {
         ConnectionTimer().SetEnabled(false); // nothing runs (a refused start): nothing to watch
     }
 }

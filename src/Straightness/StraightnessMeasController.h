@@ -39,7 +39,7 @@ enum TAutostate : std::uint8_t {
 // notifying the view) runs on the main thread, posted there when asked elsewhere.
 class TStraightnessMeasController final : public TBasicMeasController {
 public:
-    enum TMeasurementDetectorState : std::uint8_t {
+    enum class TMeasurementDetectorState : std::uint8_t {
         _mds_idle = 0,
         _mds_starting = 1,
         _mds_measuring = 2,
@@ -153,7 +153,8 @@ private:
     TDPoint3D autoPoint; // guarded by the series lock
     int FActualStep = 0; // guarded by the series lock
     std::atomic<bool> FCapturePoint{false};
-    std::atomic<TMeasurementDetectorState> FMeasurementDetectorState{_mds_idle};
+    std::atomic<TMeasurementDetectorState> FMeasurementDetectorState{
+        TMeasurementDetectorState::_mds_idle};
 
     // The set-up of the running capture, taken at the start (the configuration itself
     // belongs to the main thread).

@@ -170,7 +170,7 @@ bool TStraightnessMeasController::saveFile(const std::filesystem::path& path) {
 
 bool TStraightnessMeasController::loadFile(const std::filesystem::path& path) {
     FinishPendingStop();
-    if (MeasurementDetectorState() != _mds_idle)
+    if (MeasurementDetectorState() != TMeasurementDetectorState::_mds_idle)
         return false;
     clearData();
     const bool Loaded = FImportExportDataController.loadFromFileAndEvaluateData(path, *this);

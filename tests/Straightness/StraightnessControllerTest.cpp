@@ -32,8 +32,8 @@ protected:
         Controller.RegisterWithDetector();
     }
     TMeasurementConfig& Config() { return Controller.MeasurementConfig(); }
-    void SetUp(TPointCaptureMethod Method, double Start, double End, double FeedOrStep,
-               int Stages = 0) {
+    void Plan(TPointCaptureMethod Method, double Start, double End, double FeedOrStep,
+              int Stages = 0) {
         Config().SetPointCaptureMethod(Method);
         Config().SetStartPosition(Start);
         Config().SetEndPosition(End);
@@ -78,7 +78,7 @@ TEST_F(StraightnessControllerTest, ManualCaptureTakesOnePointPerCommandAtTheStag
     for (const TManualCase& C : Cases) {
         SCOPED_TRACE(C.Start);
         Controller.clearData();
-        SetUp(pcm_manual, C.Start, C.End, C.Step, C.Stages);
+        Plan(pcm_manual, C.Start, C.End, C.Step, C.Stages);
         Controller.RegisterWithDetector();
         Start();
         for (std::size_t k = 0; k < C.Expected.size(); ++k) {
@@ -103,7 +103,7 @@ TEST_F(StraightnessControllerTest, ManualCaptureTakesOnePointPerCommandAtTheStag
 }
 
 TEST_F(StraightnessControllerTest, InvalidPositionNeverCreatesAPointAndTheRequestStaysPending) {
-    SetUp(pcm_manual, 0, 100, 25, 4);
+    Plan(pcm_manual, 0, 100, 25, 4);
     Start();
     Controller.SetCapturePoint(true);
     Bench.Feed(300, 300, false);
@@ -115,7 +115,7 @@ TEST_F(StraightnessControllerTest, InvalidPositionNeverCreatesAPointAndTheReques
 }
 
 TEST_F(StraightnessControllerTest, ManualCaptureWithoutStagesDoesNotFinishByItself) {
-    SetUp(pcm_manual, 0, 100, 25, 0);
+    Plan(pcm_manual, 0, 100, 25, 0);
     Start();
     for (int k = 0; k < 8; ++k) {
         Controller.SetCapturePoint(true);
@@ -128,7 +128,7 @@ TEST_F(StraightnessControllerTest, ManualCaptureWithoutStagesDoesNotFinishByItse
 
 TEST_F(StraightnessControllerTest, PreparationAndStampTakeRollAndTimeButNoPoint) {
     Bench.Detector.FAccelerometer.SetAttitude(1.5, -2.25);
-    SetUp(pcm_semiAuto, 0, 100, 600);
+    Plan(pcm_semiAuto, 0, 100, 600);
     Controller.clearData();
     EXPECT_TRUE(Controller.isDataCleared());
     ASSERT_TRUE(Controller.startMeasurement());
@@ -161,7 +161,7 @@ TEST_F(StraightnessControllerTest, SemiAutomaticCapturePlacesPointsByTheFeedAndF
         SCOPED_TRACE(C.End);
         Controller.clearData();
         Controller.RegisterWithDetector();
-        SetUp(pcm_semiAuto, C.Start, C.End, C.Feed);
+        Plan(pcm_semiAuto, C.Start, C.End, C.Feed);
         Start();
         for (std::size_t k = 0; k + 1 < C.Points; ++k) {
             Bench.Feed(k, 0);
@@ -184,7 +184,7 @@ TEST_F(StraightnessControllerTest, SemiAutomaticCapturePlacesPointsByTheFeedAndF
 // Automatic capture stores from the first position on; a stored point 1 mm off the first
 // marks the machine's start for the rest of the controller's life.
 TEST_F(StraightnessControllerTest, AutomaticCaptureMarksTheMachinesStart) {
-    SetUp(pcm_auto, 0, 100, 600);
+    Plan(pcm_auto, 0, 100, 600);
     Start();
     Bench.Feed(0, 0);
     Bench.Feed(999, 0);
@@ -246,7 +246,7 @@ TEST_F(StraightnessControllerTest,
        ObserversHearEveryNotificationButStoppedControllerStoresNothing) {
     TCounter Counter;
     Controller.AddObserver(&Counter);
-    SetUp(pcm_semiAuto, 0, 100, 600);
+    Plan(pcm_semiAuto, 0, 100, 600);
     Bench.Feed(1, 1);
     Bench.Feed(1, 1);
     Bench.Feed(1, 1);

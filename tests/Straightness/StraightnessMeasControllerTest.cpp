@@ -49,8 +49,8 @@ protected:
     StraightnessMeasControllerTest() : Controller(Bench.Devices()), Log(Controller) {
         Bench.Select(TConnectionType::_usb);
     }
-    void SetUp(TPointCaptureMethod Method, double Start, double End, double FeedOrStep,
-               bool Radial = false) {
+    void Plan(TPointCaptureMethod Method, double Start, double End, double FeedOrStep,
+              bool Radial = false) {
         auto& C = Controller.MeasurementConfig();
         C.SetPointCaptureMethod(Method);
         C.SetStartPosition(Start);
@@ -65,7 +65,8 @@ protected:
     void Start() {
         ASSERT_TRUE(Controller.startMeasurement());
         Bench.Feed(0, 0);
-        ASSERT_EQ(Controller.MeasurementDetectorState(), TCtl::_mds_measuring);
+        ASSERT_EQ(Controller.MeasurementDetectorState(),
+                  TCtl::TMeasurementDetectorState::_mds_measuring);
     }
     TPointList Raw(std::size_t Series = 0) const {
         return Controller.WithSeries([&](const TSeriesDataList& L) {
@@ -123,7 +124,7 @@ TEST_F(StraightnessMeasControllerTest, StartIsRefusedWithAReason) {
 }
 
 TEST_F(StraightnessMeasControllerTest, ManualCaptureEndsAfterTheLastStage) {
-    SetUp(pcm_manual, 0, 100, 25);
+    Plan(pcm_manual, 0, 100, 25);
     Start();
     for (int k = 0; k < 5; ++k) {
         Bench.Feed(5, 5); // no command: nothing taken
@@ -170,13 +171,15 @@ TEST_F(StraightnessMeasControllerTest, SemiAutomaticCaptureTakesTenPointsPerSeco
                                 {0, 25.5, false, 21, 1.0}};
     for (const TTimedCase& C : Cases) {
         SCOPED_TRACE(C.End);
-        SetUp(pcm_semiAuto, C.Start, C.End, 600, C.Radial);
+        Plan(pcm_semiAuto, C.Start, C.End, 600, C.Radial);
         Start();
         for (std::size_t k = 0; k + 1 < C.Points; ++k)
             Bench.Feed(10.0 * k, 0);
-        EXPECT_EQ(Controller.MeasurementDetectorState(), TCtl::_mds_measuring);
+        EXPECT_EQ(Controller.MeasurementDetectorState(),
+                  TCtl::TMeasurementDetectorState::_mds_measuring);
         Bench.Feed(0, 0);
-        EXPECT_EQ(Controller.MeasurementDetectorState(), TCtl::_mds_idle);
+        EXPECT_EQ(Controller.MeasurementDetectorState(),
+                  TCtl::TMeasurementDetectorState::_mds_idle);
         EXPECT_EQ(Controller.LastStopState(), _ms_finished);
         const std::vector<double> Z = Positions();
         ASSERT_EQ(Z.size(), C.Points);
@@ -206,7 +209,7 @@ TEST_F(StraightnessMeasControllerTest, AutomaticCaptureStartsAfterTheSignallingM
     const double BaseX = 5000, BaseY = -3000; // the beam is not centred on the detector
     for (const TAutoCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        SetUp(pcm_auto, 0, 10, 600); // 10 points
+        Plan(pcm_auto, 0, 10, 600); // 10 points
         Start();
         for (int k = 0; k < 3; ++k)
             Bench.Feed(BaseX + 0.4 * k, BaseY);
@@ -225,7 +228,8 @@ TEST_F(StraightnessMeasControllerTest, AutomaticCaptureStartsAfterTheSignallingM
         const TPointList P = Raw();
         if (!C.Starts) {
             EXPECT_TRUE(P.empty());
-            EXPECT_EQ(Controller.MeasurementDetectorState(), TCtl::_mds_measuring);
+            EXPECT_EQ(Controller.MeasurementDetectorState(),
+                      TCtl::TMeasurementDetectorState::_mds_measuring);
             Controller.stopMeasurement(_ms_standby);
             continue;
         }
@@ -239,12 +243,13 @@ TEST_F(StraightnessMeasControllerTest, AutomaticCaptureStartsAfterTheSignallingM
 }
 
 TEST_F(StraightnessMeasControllerTest, BeamLossStopsWithEmergencyStop) {
-    SetUp(pcm_semiAuto, 0, 100, 600);
+    Plan(pcm_semiAuto, 0, 100, 600);
     Start();
     for (int k = 0; k < 5; ++k)
         Bench.Feed(k, k);
     Bench.FeedInvalid(10);
-    EXPECT_EQ(Controller.MeasurementDetectorState(), TCtl::_mds_measuring);
+    EXPECT_EQ(Controller.MeasurementDetectorState(),
+              TCtl::TMeasurementDetectorState::_mds_measuring);
     Bench.FeedInvalid(1);
     ASSERT_EQ(Log.States().size(), 1u);
     EXPECT_EQ(Log.States()[0], _ms_emergency_stop);
@@ -256,7 +261,7 @@ TEST_F(StraightnessMeasControllerTest, BeamLossStopsWithEmergencyStop) {
 }
 
 TEST_F(StraightnessMeasControllerTest, LostConnectionOnTheTimerStopsAndShowsTheNotice) {
-    SetUp(pcm_semiAuto, 0, 100, 600);
+    Plan(pcm_semiAuto, 0, 100, 600);
     Start();
     EXPECT_TRUE(Controller.IsConnectionTimerEnabled());
     Bench.MainLoop.Advance(1000);

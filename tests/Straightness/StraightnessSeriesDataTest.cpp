@@ -201,7 +201,8 @@ TEST_F(StraightnessSeriesDataTest, StopsFromBothThreadsCompleteEachMeasurementOn
         Controller.stopMeasurement(_ms_standby);
         Bench.MainLoop.ProcessPending();
         EXPECT_EQ(Completions, Round + 1) << Round;
-        EXPECT_EQ(Controller.MeasurementDetectorState(), TCtl::_mds_idle);
+        EXPECT_EQ(Controller.MeasurementDetectorState(),
+                  TCtl::TMeasurementDetectorState::_mds_idle);
         EXPECT_LE(Controller.SnapshotSeries().size(), 1u);
     }
     Controller.RemoveObserver(&Counter);
