@@ -17,6 +17,33 @@ TBasicMeasController::TBasicMeasController(TMeasurementType MeasurementType, TMa
 
 TBasicMeasController::~TBasicMeasController() = default;
 
+void TBasicMeasController::EndStop(bool Claimed, TMainLoop* MainLoop) {
+    if (MainLoop != nullptr && !MainLoop->IsMainThread()) {
+        if (Claimed) {
+            std::weak_ptr<int> Alive = FAlive;
+            MainLoop->Post([this, Alive] {
+                if (Alive.lock())
+                    FinishPendingStop();
+            });
+        }
+        return;
+    }
+    DetachFromDevices();
+    FinishPendingStop();
+}
+
+void TBasicMeasController::FinishPendingStop() {
+    std::optional<TPendingStop> Stop;
+    {
+        std::lock_guard Lock(FSeriesLock);
+        Stop.swap(FPendingStop);
+    }
+    if (!Stop)
+        return;
+    DetachFromDevices();
+    CompleteStop(*Stop);
+}
+
 void TBasicMeasController::clearData() {
     std::lock_guard Lock(FSeriesLock);
     ClearSeriesLocked();

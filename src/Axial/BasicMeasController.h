@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "Axial/MainLoopTimer.h"
@@ -90,6 +92,21 @@ protected:
     void SetLastStopState(TMeasState Value) { FLastStopState = Value; }
     TMainLoopTimer& ConnectionTimer() { return FDetectorConnectionTimer; }
 
+    // A stop claimed under the series lock whose completion has not run yet, and whether
+    // its measurement added a series (a stop before the first position did not).
+    struct TPendingStop {
+        TMeasState State;
+        bool SeriesAdded;
+    };
+    // Ends a stop after the claim. Off the main thread a claimed stop is completed on the
+    // main thread; on the main thread (or without a main loop) the devices are left and a
+    // pending stop is completed at once, so only the first of competing stops completes.
+    void EndStop(bool Claimed, TMainLoop* MainLoop);
+    // Completes the pending stop, if any: leaves the devices, then CompleteStop.
+    void FinishPendingStop();
+    virtual void DetachFromDevices() = 0;
+    virtual void CompleteStop(const TPendingStop& Stop) = 0;
+
     std::atomic<bool> FIsDataSaved{false};
     TMeasurementConfig FMeasurementConfig;
     TMeasurementInfo FMeasurementInfo;
@@ -99,6 +116,11 @@ protected:
     mutable std::mutex FSeriesLock;
     TSignalController FSignalController;
     TMainLoopTimer FDetectorConnectionTimer;
+    std::optional<TPendingStop> FPendingStop; // guarded by the series lock
+
+private:
+    // Lets a completion posted to the main loop find out that the controller is gone.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 } // namespace kyr5

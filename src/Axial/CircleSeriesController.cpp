@@ -109,34 +109,8 @@ bool TCircleSeriesController::stopMeasurement(TMeasState state) {
             Claimed = true;
         }
     }
-    if (FDevices.MainLoop != nullptr && !FDevices.MainLoop->IsMainThread()) {
-        if (Claimed)
-            PostFinishPendingStop();
-        return true;
-    }
-    DetachFromDevices();
-    FinishPendingStop();
+    EndStop(Claimed, FDevices.MainLoop);
     return true;
-}
-
-void TCircleSeriesController::PostFinishPendingStop() {
-    std::weak_ptr<int> Alive = FAlive;
-    FDevices.MainLoop->Post([this, Alive] {
-        if (Alive.lock())
-            FinishPendingStop();
-    });
-}
-
-void TCircleSeriesController::FinishPendingStop() {
-    std::optional<TPendingStop> Stop;
-    {
-        std::lock_guard Lock(FSeriesLock);
-        Stop.swap(FPendingStop);
-    }
-    if (!Stop)
-        return;
-    DetachFromDevices();
-    Complete(*Stop);
 }
 
 void TCircleSeriesController::DetachFromDevices() {
@@ -151,7 +125,7 @@ void TCircleSeriesController::DetachFromDevices() {
 
 // A measurement stopped before its first position added no series: the last series then
 // belongs to an earlier measurement and was completed with it.
-void TCircleSeriesController::Complete(const TPendingStop& Stop) {
+void TCircleSeriesController::CompleteStop(const TPendingStop& Stop) {
     if (Stop.SeriesAdded)
         ContidionalSeriesCalculation();
     SetLastStopState(Stop.State);

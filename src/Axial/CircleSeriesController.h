@@ -117,17 +117,8 @@ protected:
     TMeasDevices FDevices;
 
 private:
-    // A claimed stop whose completion has not run yet (guarded by the series lock), and
-    // whether its measurement added a series (a stop before the first position did not).
-    struct TPendingStop {
-        TMeasState State;
-        bool SeriesAdded;
-    };
-
-    void FinishPendingStop();
-    void DetachFromDevices();
-    void Complete(const TPendingStop& Stop);
-    void PostFinishPendingStop();
+    void DetachFromDevices() override;
+    void CompleteStop(const TPendingStop& Stop) override;
     void CaptureLocked(const TXYDataValues& Values);
     void AddNewSeriesLocked();
     void EvaluateOneLocked(int Index);
@@ -154,10 +145,6 @@ private:
     double FCaptureStartPosition = 0;
     double FCaptureStageStep = 0;
     TStartRefusal FStartRefusal = TStartRefusal::_sr_none;
-    // A claimed stop whose completion has not run yet (guarded by the series lock).
-    std::optional<TPendingStop> FPendingStop;
-    // Lets a posted completion find out that the controller is gone.
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 } // namespace kyr5

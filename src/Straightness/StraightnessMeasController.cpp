@@ -223,34 +223,8 @@ bool TStraightnessMeasController::stopMeasurement(TMeasState state) {
         std::lock_guard Lock(FSeriesLock);
         Claimed = ClaimStopLocked(state);
     }
-    if (FDevices.MainLoop != nullptr && !FDevices.MainLoop->IsMainThread()) {
-        if (Claimed)
-            PostFinishPendingStop();
-        return true;
-    }
-    DetachFromDevices();
-    FinishPendingStop();
+    EndStop(Claimed, FDevices.MainLoop);
     return true;
-}
-
-void TStraightnessMeasController::PostFinishPendingStop() {
-    std::weak_ptr<int> Alive = FAlive;
-    FDevices.MainLoop->Post([this, Alive] {
-        if (Alive.lock())
-            FinishPendingStop();
-    });
-}
-
-void TStraightnessMeasController::FinishPendingStop() {
-    std::optional<TPendingStop> Stop;
-    {
-        std::lock_guard Lock(FSeriesLock);
-        Stop.swap(FPendingStop);
-    }
-    if (!Stop)
-        return;
-    DetachFromDevices();
-    Complete(*Stop);
 }
 
 void TStraightnessMeasController::DetachFromDevices() {
@@ -261,8 +235,8 @@ void TStraightnessMeasController::DetachFromDevices() {
 }
 
 // The detector goes back to its standby stream after the view has seen the stop reason.
-void TStraightnessMeasController::Complete(const TPendingStop& Stop) {
-    if (Stop.Evaluate)
+void TStraightnessMeasController::CompleteStop(const TPendingStop& Stop) {
+    if (Stop.SeriesAdded)
         evaluateDataForLastSeries();
     if (FDevices.Detector != nullptr)
         FDevices.Detector->FXYData.SendStartWithStandbySR();

@@ -116,11 +116,6 @@ public:
     }
 
 private:
-    struct TPendingStop {
-        TMeasState State;
-        bool Evaluate;
-    };
-
     // One position; true when it finished the capture.
     bool CaptureLocked(const TXYDataValues& Values);
     void StartSeriesLocked();
@@ -131,10 +126,8 @@ private:
     TSeriesData* LastSeriesLocked();
     // Claims the running capture for a stop; false when none runs.
     bool ClaimStopLocked(TMeasState State);
-    void PostFinishPendingStop();
-    void FinishPendingStop();
-    void DetachFromDevices();
-    void Complete(const TPendingStop& Stop);
+    void DetachFromDevices() override;
+    void CompleteStop(const TPendingStop& Stop) override;
     bool DetectorSelectionIsDevice() const;
 
     void EvaluateSeriesLocked(std::size_t Index);
@@ -161,8 +154,6 @@ private:
     TMeasurementConfig FCaptureConfig{_mt_straightness};
     TStraightnessStartRefusal FStartRefusal = TStraightnessStartRefusal::_ssr_none;
     std::function<int()> FGlobalAveraging;
-    std::optional<TPendingStop> FPendingStop; // guarded by the series lock
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 } // namespace kyr5
