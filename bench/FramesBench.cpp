@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <sys/resource.h>
 #include <thread>
@@ -125,6 +126,32 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Runs the four link threads over the two connections and returns their CPU time as a
+// percentage of one core over 5 s; Started runs once the threads are up.
+template <typename TConn>
+double LinkThreadsCpuPercent(TConn& detectorConnection, TConn& laserConnection,
+                             const std::function<void(T2D& detector)>& Started) {
+    T2D detector;
+    T2D laser;
+    TDetectorTransmitterThread detectorTransmitter(detectorConnection);
+    TDetectorReceiverThread detectorReceiver(detectorConnection);
+    TLaserTransmitterThread laserTransmitter(laserConnection);
+    TLaserReceiverThread laserReceiver(laserConnection);
+    detectorTransmitter.SetDevice(&detector);
+    detectorReceiver.SetDevice(&detector);
+    laserTransmitter.SetDevice(&laser);
+    laserReceiver.SetDevice(&laser);
+    Started(detector);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // settle
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return 100.0 * cpu / wall;
+}
+
 // CPU time of the four link threads over idle connections, as a percentage of one core;
 // argument 0: connections that cannot wait (the receiving threads poll every 1 ms),
 // argument 1: connections that let the receiving threads wait for data,
@@ -134,26 +161,9 @@ void BM_IdleLinkThreads(benchmark::State& state) {
     const bool canWait = state.range(0) == 1;
     TIdleConnection detectorConnection(connected, canWait);
     TIdleConnection laserConnection(connected, canWait);
-    T2D detector;
-    T2D laser;
     double percent = 0;
     for (auto _ : state) {
-        TDetectorTransmitterThread detectorTransmitter(detectorConnection);
-        TDetectorReceiverThread detectorReceiver(detectorConnection);
-        TLaserTransmitterThread laserTransmitter(laserConnection);
-        TLaserReceiverThread laserReceiver(laserConnection);
-        detectorTransmitter.SetDevice(&detector);
-        detectorReceiver.SetDevice(&detector);
-        laserTransmitter.SetDevice(&laser);
-        laserReceiver.SetDevice(&laser);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // settle
-        const double cpuStart = ProcessCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        const double cpu = ProcessCpuSeconds() - cpuStart;
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        percent = 100.0 * cpu / wall;
+        percent = LinkThreadsCpuPercent(detectorConnection, laserConnection, [](T2D&) {});
     }
     state.counters["cpu_percent_of_core"] = percent;
 }
@@ -184,29 +194,14 @@ void BM_SimulatedLinkThreads(benchmark::State& state) {
         state.SkipWithError("the simulated units did not connect");
         return;
     }
-    T2D detector;
-    T2D laser;
+    const bool streaming = state.range(0) == 1;
     double percent = 0;
     for (auto _ : state) {
-        TDetectorTransmitterThread detectorTransmitter(detectorConnection);
-        TDetectorReceiverThread detectorReceiver(detectorConnection);
-        TLaserTransmitterThread laserTransmitter(laserConnection);
-        TLaserReceiverThread laserReceiver(laserConnection);
-        detectorTransmitter.SetDevice(&detector);
-        detectorReceiver.SetDevice(&detector);
-        laserTransmitter.SetDevice(&laser);
-        laserReceiver.SetDevice(&laser);
-        if (state.range(0) == 1) {
-            detector.FXYData.SendStartStreamDataFrame(100, 1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // settle
-        const double cpuStart = ProcessCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        const double cpu = ProcessCpuSeconds() - cpuStart;
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        percent = 100.0 * cpu / wall;
+        percent = LinkThreadsCpuPercent(detectorConnection, laserConnection, [&](T2D& detector) {
+            if (streaming) {
+                detector.FXYData.SendStartStreamDataFrame(100, 1);
+            }
+        });
     }
     state.counters["cpu_percent_of_core"] = percent;
 }

@@ -40,7 +40,10 @@ bool IsValidDateTime(const TDateTime& Value) {
            Value.Minute >= 0 && Value.Minute < 60 && Value.Second >= 0 && Value.Second < 60;
 }
 
-std::string FormatShortDateLongTime(const TDateTime& Value) {
+namespace {
+
+// Value in the strftime Pattern of the user's LC_TIME locale.
+std::string FormatInUserLocale(const TDateTime& Value, const char* Pattern) {
     std::tm Tm{};
     Tm.tm_year = Value.Year - 1900;
     Tm.tm_mon = Value.Month - 1;
@@ -54,9 +57,19 @@ std::string FormatShortDateLongTime(const TDateTime& Value) {
     if (UserLocale == static_cast<locale_t>(nullptr))
         UserLocale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
     char Buffer[128] = {};
-    const std::size_t Length = strftime_l(Buffer, sizeof Buffer, "%x %X", &Tm, UserLocale);
+    const std::size_t Length = strftime_l(Buffer, sizeof Buffer, Pattern, &Tm, UserLocale);
     freelocale(UserLocale);
     return std::string(Buffer, Length);
+}
+
+} // namespace
+
+std::string FormatShortDateLongTime(const TDateTime& Value) {
+    return FormatInUserLocale(Value, "%x %X");
+}
+
+std::string FormatLongTime(const TDateTime& Value) {
+    return FormatInUserLocale(Value, "%X");
 }
 
 } // namespace kyr5

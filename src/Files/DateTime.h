@@ -23,5 +23,7 @@ TDateTime NowLocal();
 bool IsValidDateTime(const TDateTime& Value);
 // The user's short date and long time format (the LC_TIME locale's "%x %X").
 std::string FormatShortDateLongTime(const TDateTime& Value);
+// The user's long time format alone (LC_TIME's "%X").
+std::string FormatLongTime(const TDateTime& Value);
 
 } // namespace kyr5

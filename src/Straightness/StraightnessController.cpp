@@ -1,36 +1,16 @@
 #include "Straightness/StraightnessController.h"
 
-#include <clocale>
 #include <cmath>
-#include <ctime>
-#include <locale.h>
 #include <spdlog/spdlog.h>
 
 #include "Common/Log.h"
 #include "Common/Markers.h"
 #include "Device/2D.h"
+#include "Files/DateTime.h"
 
 namespace kyr5 {
 
 namespace {
-
-// The time of day in the user's long time format (LC_TIME's "%X").
-std::string FormatLongTime(const TDateTime& Value) {
-    std::tm Tm{};
-    Tm.tm_year = Value.Year - 1900;
-    Tm.tm_mon = Value.Month - 1;
-    Tm.tm_mday = Value.Day;
-    Tm.tm_hour = Value.Hour;
-    Tm.tm_min = Value.Minute;
-    Tm.tm_sec = Value.Second;
-    locale_t UserLocale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-    if (UserLocale == static_cast<locale_t>(nullptr))
-        UserLocale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
-    char Buffer[64] = {};
-    const std::size_t Length = strftime_l(Buffer, sizeof Buffer, "%X", &Tm, UserLocale);
-    freelocale(UserLocale);
-    return std::string(Buffer, Length);
-}
 
 // The point count of a timed capture: the travel time in tenths of a second, truncated.
 long long PlannedTimedPoints(const TMeasurementConfig& Config) {
