@@ -38,7 +38,7 @@ TDPoint3D TAxialMeasController::CapturePoint(const TXYDataValues& Values, double
 }
 
 bool TAxialMeasController::DetectorSelectionAccepted() const {
-    return DetectorSelectionIsDevice() || SimulatedBeamSourceRunning();
+    return DetectorSelectionIsDevice(FDevices) || SimulatedBeamSourceRunning();
 }
 
 bool TAxialMeasController::DetectorConnectionLost() {

@@ -144,21 +144,6 @@ void TCircleSeriesController::checkDetectorConnection() {
     }
 }
 
-bool TCircleSeriesController::DetectorSelectionIsDevice() const {
-    if (FDevices.DetectorConnection == nullptr)
-        return false;
-    switch (FDevices.DetectorConnection->SelectedDevice().FconnectionType) {
-    case TConnectionType::_usb:
-    case TConnectionType::_bt:
-    case TConnectionType::_serial:
-    case TConnectionType::_simulator:
-        return true;
-    case TConnectionType::_none:
-        break;
-    }
-    return false;
-}
-
 bool TCircleSeriesController::SimulatedBeamSourceRunning() const {
     return FDevices.Detector != nullptr && FDevices.Detector->FXYData.IsDebugDataRunning();
 }

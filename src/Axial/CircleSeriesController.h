@@ -110,7 +110,6 @@ protected:
     std::unique_ptr<TSeriesData> CutSeries(const TSeriesData& Source, const TIndexRange& Range,
                                            double Z) const;
     TMesControllerDBG& Debug() { return *DBG; }
-    bool DetectorSelectionIsDevice() const;
     bool SimulatedBeamSourceRunning() const;
     bool DetectorConnects();
 

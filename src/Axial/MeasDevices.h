@@ -26,4 +26,9 @@ struct TMeasDevices {
     std::function<void()> ConnectionNotEstablished;
 };
 
+// Whether the detector connection has a device selected that measurements may use. On Linux
+// the USB bridges and Bluetooth links may also appear as serial ports, and the simulated set
+// is a device too.
+bool DetectorSelectionIsDevice(const TMeasDevices& Devices);
+
 } // namespace kyr5

@@ -26,7 +26,7 @@ public:
 protected:
     TDPoint3D CapturePoint(const TXYDataValues& Values, double Z) const override;
     // Only a device counts: the simulated beam source does not.
-    bool DetectorSelectionAccepted() const override { return DetectorSelectionIsDevice(); }
+    bool DetectorSelectionAccepted() const override { return DetectorSelectionIsDevice(FDevices); }
     bool DetectorConnectionLost() override { return !DetectorConnects(); }
     const char* DefaultFileName() const override { return "Circular_measurement"; }
 

@@ -54,7 +54,7 @@ bool TStraightnessMeasController::startMeasurement() {
         return false;
     // The timer stays on after this refusal: its next tick shows the connection notice.
     ConnectionTimer().SetEnabled(true);
-    if (FDevices.Detector == nullptr || !DetectorSelectionIsDevice()) {
+    if (FDevices.Detector == nullptr || !DetectorSelectionIsDevice(FDevices)) {
         FStartRefusal = TStraightnessStartRefusal::_ssr_detector_not_connected;
         return false;
     }
@@ -257,23 +257,6 @@ void TStraightnessMeasController::checkDetectorConnection() {
     } else if (MeasurementDetectorState() == TMeasurementDetectorState::_mds_idle) {
         ConnectionTimer().SetEnabled(false); // nothing runs (a refused start): nothing to watch
     }
-}
-
-// On Linux the USB bridges and Bluetooth links may also appear as serial ports, and the
-// simulated set is a device too.
-bool TStraightnessMeasController::DetectorSelectionIsDevice() const {
-    if (FDevices.DetectorConnection == nullptr)
-        return false;
-    switch (FDevices.DetectorConnection->SelectedDevice().FconnectionType) {
-    case TConnectionType::_usb:
-    case TConnectionType::_bt:
-    case TConnectionType::_serial:
-    case TConnectionType::_simulator:
-        return true;
-    case TConnectionType::_none:
-        break;
-    }
-    return false;
 }
 
 long long TStraightnessMeasController::AmountOfPoints() const {

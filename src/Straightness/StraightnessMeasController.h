@@ -128,7 +128,6 @@ private:
     bool ClaimStopLocked(TMeasState State);
     void DetachFromDevices() override;
     void CompleteStop(const TPendingStop& Stop) override;
-    bool DetectorSelectionIsDevice() const;
 
     void EvaluateSeriesLocked(std::size_t Index);
     void RebuildPlaneListsLocked(TSeriesData& Series);
