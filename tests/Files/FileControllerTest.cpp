@@ -7,34 +7,15 @@
 #include "FakeSeriesOwner.h"
 #include "Files/AppDataHelper.h"
 #include "Files/ImportExportDataController.h"
+#include "ScriptedDialog.h"
 #include "TempFolder.h"
 
 namespace kyr5 {
 namespace {
 
+using test::TFakeOpenDialog;
+using test::TFakeSaveDialog;
 using test::TTempFolder;
-
-// A dialog that answers with a scripted file name, or cancels when it has none.
-template <typename TBase> class TScriptedDialog : public TBase {
-public:
-    explicit TScriptedDialog(std::optional<std::filesystem::path> Answer)
-        : FAnswer(std::move(Answer)) {}
-    std::filesystem::path InitialDir() const override { return FInitialDir; }
-    void SetInitialDir(const std::filesystem::path& Folder) override { FInitialDir = Folder; }
-    bool Execute() override {
-        ++Shown;
-        return FAnswer.has_value();
-    }
-    std::filesystem::path FileName() const override { return FAnswer.value_or(FInitialDir); }
-    int Shown = 0;
-
-private:
-    std::optional<std::filesystem::path> FAnswer;
-    std::filesystem::path FInitialDir;
-};
-
-using TFakeOpenDialog = TScriptedDialog<TOpenDialog>;
-using TFakeSaveDialog = TScriptedDialog<TSaveDialog>;
 
 // Points the documents folder at a temporary one for the test's lifetime.
 class FileControllerTest : public testing::Test {

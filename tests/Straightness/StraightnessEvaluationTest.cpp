@@ -8,11 +8,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <thread>
 #include <unistd.h>
 
 #include "Axial/ControllerTestSupport.h"
+#include "Files/ScriptedDialog.h"
 #include "IndependentReferences.h"
 #include "Straightness/StraightnessController.h"
 
@@ -195,35 +197,6 @@ TEST_F(StraightnessEvaluationTest, AllPointsAtOnePositionGiveNoEndPointsLine) {
     EXPECT_EQ(Controller.LastEvaluationError(), TEvaluationError::_ee_equal_x);
 }
 
-// A scripted file dialog.
-class TFakeDialog : public TSaveDialog {
-public:
-    TFakeDialog(std::filesystem::path File, bool Confirm)
-        : FFile(std::move(File)), FConfirm(Confirm) {}
-    std::filesystem::path InitialDir() const override { return FDir; }
-    void SetInitialDir(const std::filesystem::path& Folder) override { FDir = Folder; }
-    bool Execute() override { return FConfirm; }
-    std::filesystem::path FileName() const override { return FFile; }
-
-private:
-    std::filesystem::path FFile, FDir;
-    bool FConfirm;
-};
-
-class TFakeOpenDialog final : public TOpenDialog {
-public:
-    TFakeOpenDialog(std::filesystem::path File, bool Confirm) : FDialog(std::move(File), Confirm) {}
-    std::filesystem::path InitialDir() const override { return FDialog.InitialDir(); }
-    void SetInitialDir(const std::filesystem::path& Folder) override {
-        FDialog.SetInitialDir(Folder);
-    }
-    bool Execute() override { return FDialog.Execute(); }
-    std::filesystem::path FileName() const override { return FDialog.FileName(); }
-
-private:
-    TFakeDialog FDialog;
-};
-
 std::filesystem::path TempFile(const std::string& Name) {
     return std::filesystem::temp_directory_path() /
            ("kyr5_straightness_" + std::to_string(::getpid()) + "_" + Name);
@@ -257,21 +230,21 @@ TEST_F(StraightnessEvaluationTest, DialogsSaveAndLoadAndACancelledLoadKeepsTheDa
     Measure(kX, kY);
     const TPointList Measured = Controller.Serie();
     const auto Path = TempFile("dialog.kyr4");
-    TFakeDialog Save(Path, true);
+    test::TFakeSaveDialog Save(Path);
     ASSERT_TRUE(Controller.SaveMeasurement(Save).Succeeded);
     ASSERT_TRUE(std::filesystem::exists(Path));
 
-    TFakeOpenDialog Cancel(Path, false);
+    test::TFakeOpenDialog Cancel(std::nullopt);
     EXPECT_FALSE(Controller.LoadMeasurement(Cancel).Succeeded);
     EXPECT_EQ(Controller.Serie(), Measured);
     EXPECT_DOUBLE_EQ(Controller.MeasurementConfig().LinearFeedRate(), kFeed);
 
-    TFakeOpenDialog Missing(TempFile("missing.kyr4"), true);
+    test::TFakeOpenDialog Missing(TempFile("missing.kyr4"));
     EXPECT_FALSE(Controller.LoadMeasurement(Missing).Succeeded);
     EXPECT_EQ(Controller.Serie(), Measured);
 
     TStraightnessController Other(nullptr);
-    TFakeOpenDialog Open(Path, true);
+    test::TFakeOpenDialog Open(Path);
     const TFileControllerResult Result = Other.LoadMeasurement(Open);
     EXPECT_EQ(Result.Mode, _tfc_open);
     EXPECT_TRUE(Result.Succeeded);
