@@ -1,15 +1,13 @@
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "Common/ChildProcess.h"
 #include "Connection/ConnectionGlobal/SerialConnection.h"
 #include "SimTestSupport.h"
 #include "SimulatedRig.h"
@@ -21,62 +19,20 @@ using test::TPositionLog;
 using test::WaitUntil;
 
 // kyr5-devsim run as a child process; its first lines name the terminals of the units.
-class TDevSimProcess {
+class TDevSimProcess : public test::TChild {
 public:
-    explicit TDevSimProcess(std::vector<std::string> arguments) {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        FPid = fork();
-        if (FPid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv{const_cast<char*>(KYR5_DEVSIM)};
-            for (std::string& a : arguments)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(KYR5_DEVSIM, argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        FOut = out[0];
-    }
-    ~TDevSimProcess() {
-        Signal(SIGKILL);
-        Wait();
-        if (FOut >= 0)
-            close(FOut);
-    }
+    explicit TDevSimProcess(std::vector<std::string> arguments)
+        : TChild(WithProgram(std::move(arguments))) {}
 
     // "detector /dev/pts/N KYR5D_USB_SIM_000001": the unit, its terminal and its name.
     bool ReadUnits(int count) {
-        std::string text;
-        while (std::count(text.begin(), text.end(), '\n') < count) {
-            pollfd fd{FOut, POLLIN, 0};
-            if (poll(&fd, 1, 10000) <= 0)
-                return false;
-            char buffer[256];
-            const ssize_t n = read(FOut, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        std::istringstream lines(text);
+        if (!ReadLines(static_cast<std::size_t>(count), 10000))
+            return false;
+        std::istringstream lines(Out);
         std::string unit, path, name;
         while (lines >> unit >> path >> name)
             Units.push_back({unit, path, name});
         return static_cast<int>(Units.size()) == count;
-    }
-    void Signal(int signal) {
-        if (FPid > 0)
-            kill(FPid, signal);
-    }
-    int Wait() {
-        int status = 0;
-        if (FPid > 0 && waitpid(FPid, &status, 0) == FPid)
-            FPid = -1;
-        return status;
     }
 
     struct TUnitLine {
@@ -85,8 +41,10 @@ public:
     std::vector<TUnitLine> Units;
 
 private:
-    pid_t FPid = -1;
-    int FOut = -1;
+    static std::vector<std::string> WithProgram(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), KYR5_DEVSIM);
+        return arguments;
+    }
 };
 
 std::unique_ptr<TSerialConnection> SerialLayer(const TDevSimProcess::TUnitLine& unit) {
@@ -196,9 +154,7 @@ TEST(DevSim, WritesProgrammedImageAndTableOnExit) {
     ASSERT_TRUE(answers(*detectorLayer, 58, 254, 255));
 
     devsim.Signal(SIGTERM);
-    const int status = devsim.Wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(devsim.Wait(), 0) << "kyr5-devsim ends normally on SIGTERM";
     std::ifstream hex(image);
     std::stringstream hexText;
     hexText << hex.rdbuf();
