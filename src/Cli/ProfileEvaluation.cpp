@@ -30,15 +30,6 @@ statisticMethods SquarenessMethod(TProfileMethod method) {
     return sc_raw;
 }
 
-// (position, x) when takeX, else (position, y), for every point (x, y, position).
-std::vector<TDPoint3D> Profile(const std::vector<TDPoint3D>& run, bool takeX) {
-    std::vector<TDPoint3D> profile;
-    profile.reserve(run.size());
-    for (const TDPoint3D& p : run)
-        profile.emplace_back(p.Z, takeX ? p.X : p.Y, 0.0);
-    return profile;
-}
-
 // A referred profile: its deviations (position, deviation) and their range; the line's
 // slope when there is one.
 nlohmann::json PlaneJson(const std::string& plane, const std::vector<TDPoint3D>& deviations,
@@ -102,17 +93,14 @@ nlohmann::json EvaluateStraightness(const std::vector<TDPoint3D>& run,
     const std::vector<TDPoint3D> points = Smoothed(run, settings.Noise, 0.0);
     if (points.empty())
         throw BadInput(source, "noise reduction refused the run");
-    TPointList profiles[2];
-    for (int plane = 0; plane < 2; ++plane) {
-        TEvaluationError error = TEvaluationError::_ee_none;
-        if (!FitReference(static_cast<int>(settings.Method), Profile(points, plane == 0),
-                          profiles[plane], error))
-            throw BadInput(source, "no straightness: " + EvaluationErrorText(error));
-    }
+    std::vector<TPointList> profiles;
+    TEvaluationError error = TEvaluationError::_ee_none;
+    if (!FitRunReferences(static_cast<int>(settings.Method), points, profiles, error))
+        throw BadInput(source, "no straightness: " + EvaluationErrorText(error));
     // The slopes of the lines the deviations were referred to.
     nlohmann::json planes = nlohmann::json::array();
-    planes.push_back(PlaneJson("X", profiles[0], Line(settings.Method, Profile(points, true))));
-    planes.push_back(PlaneJson("Y", profiles[1], Line(settings.Method, Profile(points, false))));
+    planes.push_back(PlaneJson("X", profiles[0], Line(settings.Method, RunProfile(points, true))));
+    planes.push_back(PlaneJson("Y", profiles[1], Line(settings.Method, RunProfile(points, false))));
     return {{"points", run.size()}, {"planes", planes}};
 }
 
@@ -143,7 +131,7 @@ nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
             deviations.emplace_back(p.Z, p.X, 0.0);
         const auto line =
             Line(settings.Method,
-                 Profile(Smoothed(*measured[i], settings.Noise, kSquarenessCustomAlpha), true));
+                 RunProfile(Smoothed(*measured[i], settings.Noise, kSquarenessCustomAlpha), true));
         nlohmann::json run = PlaneJson("X", deviations, line);
         run["points"] = measured[i]->size();
         run["y_slope_rad"] = result.Values[2 + i];

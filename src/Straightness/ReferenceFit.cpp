@@ -50,6 +50,24 @@ bool FitReference(int Method, const TPointList& Profile, TPointList& Fitted,
     return false;
 }
 
+TPointList RunProfile(const TPointList& Run, bool TakeX) {
+    TPointList Profile;
+    Profile.reserve(Run.size());
+    for (const TDPoint3D& P : Run)
+        Profile.emplace_back(P.Z, TakeX ? P.X : P.Y, 0.0);
+    return Profile;
+}
+
+bool FitRunReferences(int Method, const TPointList& Run, std::vector<TPointList>& Fitted,
+                      TEvaluationError& Error) {
+    Fitted.assign(2, {});
+    if (FitReference(Method, RunProfile(Run, true), Fitted[0], Error) &&
+        FitReference(Method, RunProfile(Run, false), Fitted[1], Error))
+        return true;
+    Fitted.clear();
+    return false;
+}
+
 double ProfileStraightness(const TPointList& Fitted) {
     if (Fitted.empty())
         return 0.0;

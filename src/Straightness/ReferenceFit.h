@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Evaluation/EvaluationError.h"
 #include "Files/PointList.h"
 
@@ -21,6 +23,15 @@ enum class TReferenceMethod : int {
 // points, all positions equal, values that are not finite) or Method is unknown.
 bool FitReference(int Method, const TPointList& Profile, TPointList& Fitted,
                   TEvaluationError& Error);
+
+// One profile of a run of (x, y, position) points: (position, x) when TakeX, else
+// (position, y).
+TPointList RunProfile(const TPointList& Run, bool TakeX);
+
+// Both profiles of a run, X then Y, each referred to the reference line of Method. False,
+// with Error and Fitted empty, when either line cannot be laid.
+bool FitRunReferences(int Method, const TPointList& Run, std::vector<TPointList>& Fitted,
+                      TEvaluationError& Error);
 
 // The straightness of a referred profile: largest minus smallest deviation; 0 when empty.
 double ProfileStraightness(const TPointList& Fitted);

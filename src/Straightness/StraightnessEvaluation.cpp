@@ -45,16 +45,8 @@ std::vector<TPointList> TStraightnessController::getFinishedMeasurement() {
         }
         Source = std::move(Reduced);
     }
-    TPointList XProfile, YProfile;
-    XProfile.reserve(Source.size());
-    YProfile.reserve(Source.size());
-    for (const TDPoint3D& P : Source) {
-        XProfile.emplace_back(P.Z, P.X, 0.0);
-        YProfile.emplace_back(P.Z, P.Y, 0.0);
-    }
-    std::vector<TPointList> Result(2);
-    if (!FitReference(FSettings.FmethodChoice, XProfile, Result[0], FLastEvaluationError) ||
-        !FitReference(FSettings.FmethodChoice, YProfile, Result[1], FLastEvaluationError)) {
+    std::vector<TPointList> Result;
+    if (!FitRunReferences(FSettings.FmethodChoice, Source, Result, FLastEvaluationError)) {
         Log().warn("Straightness: reference {} could not be laid: {}", FSettings.FmethodChoice,
                    EvaluationErrorText(FLastEvaluationError));
         return {};
