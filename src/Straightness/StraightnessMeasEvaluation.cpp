@@ -15,12 +15,8 @@ namespace {
 
 // The X and Y profiles of points (x, y, position): (position, x, 0) and (position, y, 0).
 void SplitProfiles(const TPointList& Points, TPointList& XZ, TPointList& YZ) {
-    XZ.clear();
-    YZ.clear();
-    for (const TDPoint3D& P : Points) {
-        XZ.emplace_back(P.Z, P.X, 0.0);
-        YZ.emplace_back(P.Z, P.Y, 0.0);
-    }
+    XZ = RunProfile(Points, true);
+    YZ = RunProfile(Points, false);
 }
 
 TPointList Fitted(int Method, const TPointList& Profile) {
