@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Axial/CircleSeriesController.h"
 #include "Converter/ConverterUnit1.h"
+#include "Measurement/CircleSeriesController.h"
 
 namespace kyr5 {
 

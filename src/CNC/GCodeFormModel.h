@@ -6,7 +6,7 @@
 #include "CNC/CNCControllerType.h"
 #include "CNC/GCodeFile.h"
 #include "CNC/GCodeGeneratorControllerREF.h"
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
 
 namespace kyr5 {
 

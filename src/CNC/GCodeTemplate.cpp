@@ -2,7 +2,7 @@
 
 #include "CNC/GCodeError.h"
 #include "Common/Assert.h"
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
 
 namespace kyr5 {
 

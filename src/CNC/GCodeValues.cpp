@@ -6,7 +6,7 @@
 #include "Common/Assert.h"
 #include "Common/TolerantCompare.h"
 #include "Converter/DistanceConverter.h"
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
 
 namespace kyr5 {
 

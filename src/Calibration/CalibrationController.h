@@ -9,10 +9,10 @@
 #include "Calibration/DataLogger.h"
 #include "Calibration/DataSaver.h"
 #include "Common/Clock.h"
+#include "Common/Subject.h"
 #include "Device/2D.h"
 #include "Device/Service/CalibrationCommunicationManager.h"
 #include "Device/Service/CalibrationData.h"
-#include "Shell/Subject.h"
 
 namespace kyr5 {
 

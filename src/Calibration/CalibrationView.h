@@ -15,7 +15,7 @@
 #include "Calibration/CalibrationViewState.h"
 #include "Calibration/CalibrationWindow.h"
 #include "Common/MainLoop.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
 
 namespace kyr5 {
 

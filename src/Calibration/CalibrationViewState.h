@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Shell/Subject.h"
+#include "Common/Subject.h"
 
 namespace kyr5 {
 

@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Common/Log.h"
-#include "Shell/ServiceMode.h"
+#include "Common/ServiceMode.h"
 
 namespace kyr5 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Axial/CircleSeriesController.h"
+#include "Measurement/CircleSeriesController.h"
 
 namespace kyr5 {
 

@@ -10,8 +10,8 @@
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Cli/DeviceSession.h"
+#include "Common/Subject.h"
 #include "Connection/ConnectionGlobal/ConnectionTypes.h"
-#include "Shell/Subject.h"
 
 namespace kyr5::cli {
 namespace {

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "Cli/CliError.h"
-#include "Files/FileIO.h"
 #include "Files/MeasurementDocument.h"
-#include "Files/MemoryStream.h"
 #include "Files/TextImport.h"
+#include "Records/FileIO.h"
+#include "Records/MemoryStream.h"
 
 namespace kyr5::cli {
 namespace {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "Files/MeasurementConfig.h"
-#include "Files/MeasurementInfo.h"
-#include "Files/SeriesData.h"
-#include "Files/SeriesDataOwner.h"
+#include "Records/MeasurementConfig.h"
+#include "Records/MeasurementInfo.h"
+#include "Records/SeriesData.h"
+#include "Records/SeriesDataOwner.h"
 
 namespace kyr5::cli {
 

@@ -6,7 +6,7 @@
 
 #include "Cli/CliError.h"
 #include "Evaluation/EvaluationError.h"
-#include "Evaluation/MeasurementData.h"
+#include "Records/MeasurementData.h"
 #include "Squareness/SquarenessEvaluation.h"
 #include "Straightness/ReferenceFit.h"
 

@@ -3,7 +3,7 @@
 #include "Common/DecimalSeparator.h"
 #include "Converter/FixedText.h"
 #include "Converter/UnitConverterBase.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
 
 namespace kyr5 {
 

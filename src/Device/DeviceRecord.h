@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "Common/Subject.h"
 #include "Connection/Frames/L2DTransmitter.h"
-#include "Shell/Subject.h"
 
 namespace kyr5 {
 

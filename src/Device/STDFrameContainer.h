@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/Clock.h"
-#include "Shell/Subject.h"
+#include "Common/Subject.h"
 
 namespace kyr5 {
 

@@ -9,7 +9,7 @@
 #include "Evaluation/EvaluationError.h"
 #include "Evaluation/LeastSquareMethod.h"
 #include "Evaluation/MinZone2DExtended.h"
-#include "Files/SeriesData.h"
+#include "Records/SeriesData.h"
 
 namespace kyr5 {
 

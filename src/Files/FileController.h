@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "Evaluation/MeasurementData.h"
 #include "Files/FileDialogs.h"
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
+#include "Records/MeasurementData.h"
 
 namespace kyr5 {
 

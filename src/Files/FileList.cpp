@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "Files/DateTime.h"
+#include "Records/DateTime.h"
 
 namespace kyr5 {
 

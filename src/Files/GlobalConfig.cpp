@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "Files/AppDataHelper.h"
-#include "Files/XMLFileHelper.h"
-#include "Files/XMLHelper.h"
+#include "Records/XMLFileHelper.h"
+#include "Records/XMLHelper.h"
 
 namespace kyr5 {
 

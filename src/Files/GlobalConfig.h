@@ -5,9 +5,9 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "Common/Subject.h"
 #include "Converter/Unit.h"
-#include "Files/MemoryStream.h"
-#include "Shell/Subject.h"
+#include "Records/MemoryStream.h"
 
 namespace kyr5 {
 

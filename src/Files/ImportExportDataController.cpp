@@ -6,10 +6,10 @@
 
 #include "Common/Format.h"
 #include "Common/Log.h"
-#include "Files/FileIO.h"
 #include "Files/MeasurementDocument.h"
 #include "Files/TextImport.h"
 #include "Files/Utf16.h"
+#include "Records/FileIO.h"
 
 namespace kyr5 {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Files/MemoryStream.h"
-#include "Files/SeriesDataOwner.h"
-#include "Shell/Subject.h"
+#include "Common/Subject.h"
+#include "Records/MemoryStream.h"
+#include "Records/SeriesDataOwner.h"
 
 namespace kyr5 {
 

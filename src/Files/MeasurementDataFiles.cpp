@@ -4,8 +4,8 @@
 
 #include "Common/Format.h"
 #include "Common/Log.h"
-#include "Files/FileIO.h"
 #include "Files/MeasurementDocument.h"
+#include "Records/FileIO.h"
 
 namespace kyr5 {
 

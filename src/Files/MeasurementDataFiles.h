@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "Evaluation/MeasurementData.h"
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
+#include "Records/MeasurementData.h"
 
 namespace kyr5 {
 

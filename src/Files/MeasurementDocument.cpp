@@ -1,9 +1,9 @@
 #include "Files/MeasurementDocument.h"
 
-#include "Files/DateTime.h"
-#include "Files/MeasurementFile.h"
-#include "Files/XMLFileHelper.h"
-#include "Files/XMLHelper.h"
+#include "Records/DateTime.h"
+#include "Records/MeasurementFile.h"
+#include "Records/XMLFileHelper.h"
+#include "Records/XMLHelper.h"
 
 namespace kyr5 {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "Files/MeasurementConfig.h"
-#include "Files/MeasurementInfo.h"
-#include "Files/MemoryStream.h"
+#include "Records/MeasurementConfig.h"
+#include "Records/MeasurementInfo.h"
+#include "Records/MemoryStream.h"
 
 namespace kyr5 {
 

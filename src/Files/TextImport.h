@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "Files/SeriesDataOwner.h"
+#include "Records/SeriesDataOwner.h"
 
 namespace kyr5 {
 

@@ -12,8 +12,8 @@
 #include "Converter/ConverterUnit1.h"
 #include "Device/2D.h"
 #include "Files/GlobalConfig.h"
-#include "Files/MeasurementInfo.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
+#include "Records/MeasurementInfo.h"
 
 namespace kyr5 {
 

@@ -1,6 +1,6 @@
 #include "Shell/ServicePassword.h"
 
-#include "Shell/ServiceMode.h"
+#include "Common/ServiceMode.h"
 
 namespace kyr5 {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "Axial/MeasDevices.h"
+#include "Common/Subject.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/XYData.h"
-#include "Evaluation/MeasurementData.h"
 #include "Files/FileController.h"
-#include "Files/MeasurementConfig.h"
-#include "Shell/Subject.h"
+#include "Measurement/MeasDevices.h"
+#include "Records/MeasurementConfig.h"
+#include "Records/MeasurementData.h"
 #include "Squareness/SquarenessEvaluation.h"
 #include "Squareness/SquarenessSettings.h"
 

@@ -6,7 +6,7 @@
 
 #include "Common/Point3D.h"
 #include "Evaluation/AirNoiseCanceling.h"
-#include "Evaluation/MeasurementData.h"
+#include "Records/MeasurementData.h"
 
 namespace kyr5 {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "Common/Subject.h"
 #include "Evaluation/AirNoiseCanceling.h"
-#include "Shell/Subject.h"
 
 namespace kyr5 {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Evaluation/EvaluationError.h"
-#include "Files/PointList.h"
+#include "Records/PointList.h"
 
 namespace kyr5 {
 

@@ -6,7 +6,7 @@
 #include "Common/Log.h"
 #include "Common/Markers.h"
 #include "Device/2D.h"
-#include "Files/DateTime.h"
+#include "Records/DateTime.h"
 
 namespace kyr5 {
 

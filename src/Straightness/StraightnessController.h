@@ -7,15 +7,15 @@
 #include <mutex>
 #include <vector>
 
+#include "Common/Subject.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/XYData.h"
 #include "Evaluation/EvaluationError.h"
-#include "Evaluation/MeasurementData.h"
-#include "Files/DateTime.h"
 #include "Files/FileController.h"
-#include "Files/MeasurementConfig.h"
-#include "Files/PointList.h"
-#include "Shell/Subject.h"
+#include "Records/DateTime.h"
+#include "Records/MeasurementConfig.h"
+#include "Records/MeasurementData.h"
+#include "Records/PointList.h"
 #include "Straightness/StraightnessStartRefusal.h"
 #include "Straightness/TempSettings.h"
 

@@ -4,7 +4,7 @@
 
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
-#include "Files/DateTime.h"
+#include "Records/DateTime.h"
 
 namespace kyr5 {
 

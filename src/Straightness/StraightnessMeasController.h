@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "Axial/BasicMeasController.h"
-#include "Axial/MeasDevices.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/XYData.h"
 #include "Evaluation/AirNoiseCanceling.h"
 #include "Evaluation/CircleErrorMeasurement.h"
 #include "Files/ImportExportDataController.h"
+#include "Measurement/BasicMeasController.h"
+#include "Measurement/MeasDevices.h"
 #include "Straightness/StraightnessStartRefusal.h"
 
 namespace kyr5 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
 
 namespace kyr5 {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Axial/AxialMeasController.h"
-#include "ControllerTestSupport.h"
-#include "Files/XMLFileHelper.h"
-#include "Shell/ServiceMode.h"
+#include "Common/ServiceMode.h"
+#include "Measurement/ControllerTestSupport.h"
+#include "Records/XMLFileHelper.h"
 
 namespace kyr5 {
 namespace {

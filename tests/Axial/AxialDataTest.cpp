@@ -9,9 +9,9 @@
 
 #include "Axial/AxialMeasController.h"
 #include "Common/Markers.h"
-#include "ControllerTestSupport.h"
+#include "Common/ServiceMode.h"
 #include "Files/TempFolder.h"
-#include "Shell/ServiceMode.h"
+#include "Measurement/ControllerTestSupport.h"
 
 namespace kyr5 {
 namespace {

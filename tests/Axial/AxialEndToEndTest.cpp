@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Axial/AxialMeasController.h"
-#include "ControllerTestSupport.h"
 #include "Files/TempFolder.h"
-#include "SimulatedMeasurementRig.h"
+#include "Measurement/ControllerTestSupport.h"
+#include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
 
 namespace kyr5 {

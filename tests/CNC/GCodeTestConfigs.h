@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Common/DecimalSeparator.h"
-#include "Files/MeasurementConfig.h"
+#include "Records/MeasurementConfig.h"
 
 namespace kyr5::test {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "../Device/DeviceTestSupport.h"
 #include "Calibration/CalibrationController.h"
 #include "CalibrationTestSupport.h"
 #include "Common/DecimalSeparator.h"
 #include "Connection/Frames/STDFrame.h"
+#include "Device/DeviceTestSupport.h"
 
 namespace kyr5 {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "../Device/DeviceTestSupport.h"
 #include "Calibration/CalibrationController.h"
 #include "CalibrationTestSupport.h"
 #include "Common/DecimalSeparator.h"
+#include "Device/DeviceTestSupport.h"
 
 namespace kyr5 {
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "../Axial/SimulatedMeasurementRig.h"
 #include "Calibration/CalibrationController.h"
 #include "Calibration/CalibrationTableFile.h"
 #include "CalibrationTestSupport.h"
+#include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
 
 namespace kyr5 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Circular/CircularMeasController.h"
-#include "ControllerTestSupport.h"
-#include "Shell/ServiceMode.h"
+#include "Common/ServiceMode.h"
+#include "Measurement/ControllerTestSupport.h"
 
 namespace kyr5 {
 namespace {

@@ -7,8 +7,8 @@
 #include "Common/DecimalSeparator.h"
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
-#include "Shell/Lang.h"
-#include "Shell/LangTestSupport.h"
+#include "Lang/Lang.h"
+#include "Lang/LangTestSupport.h"
 
 namespace kyr5 {
 namespace {

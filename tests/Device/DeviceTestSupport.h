@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Shell/Subject.h"
+#include "Common/Subject.h"
 
 namespace kyr5::test {
 

@@ -5,7 +5,7 @@
 
 #include "Evaluation/AirNoiseCanceling.h"
 #include "Evaluation/ChartRotation.h"
-#include "Evaluation/MeasurementData.h"
+#include "Records/MeasurementData.h"
 
 namespace kyr5 {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Files/SeriesDataOwner.h"
+#include "Records/SeriesDataOwner.h"
 
 namespace kyr5::test {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Common/DecimalSeparator.h"
-#include "Files/Checksum.h"
-#include "Files/XMLFileHelper.h"
-#include "Files/XMLHelper.h"
+#include "Records/Checksum.h"
+#include "Records/XMLFileHelper.h"
+#include "Records/XMLHelper.h"
 #include "TempFolder.h"
 
 namespace kyr5 {

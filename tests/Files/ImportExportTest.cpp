@@ -6,9 +6,9 @@
 #include "Common/Format.h"
 #include "FakeSeriesOwner.h"
 #include "Files/ImportExportDataController.h"
-#include "Files/MeasurementFile.h"
-#include "Files/XMLFileHelper.h"
-#include "Files/XMLHelper.h"
+#include "Records/MeasurementFile.h"
+#include "Records/XMLFileHelper.h"
+#include "Records/XMLHelper.h"
 #include "TempFolder.h"
 
 namespace kyr5 {

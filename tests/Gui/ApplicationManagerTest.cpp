@@ -14,7 +14,7 @@
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
 #include "Files/GlobalConfig.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatorPhyLayer.h"
 

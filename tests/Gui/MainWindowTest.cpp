@@ -12,17 +12,17 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Common/ServiceMode.h"
+#include "Common/qt/BeamChart.h"
+#include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/qt/QtConnectionPanel.h"
 #include "GuiTestSupport.h"
-#include "Shell/ServiceMode.h"
-#include "Shell/qt/BeamChart.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/FastSettingsPanel.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
 #include "Shell/qt/ObjectHandler.h"
-#include "Shell/qt/QtMainLoop.h"
 #include "Shell/qt/ViewManager.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatorPhyLayer.h"

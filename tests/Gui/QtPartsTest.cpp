@@ -20,16 +20,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "Common/qt/CoalescedRedraw.h"
+#include "Common/qt/QtMainLoop.h"
 #include "GuiTestSupport.h"
+#include "Lang/Lang.h"
+#include "Lang/qt/QtTranslatable.h"
 #include "Shell/ApplicationManager.h"
-#include "Shell/Lang.h"
 #include "Shell/SingleInstance.h"
-#include "Shell/qt/CoalescedRedraw.h"
 #include "Shell/qt/Loading.h"
 #include "Shell/qt/MethodChoiceFrame.h"
 #include "Shell/qt/ObjectHandler.h"
-#include "Shell/qt/QtMainLoop.h"
-#include "Shell/qt/QtTranslatable.h"
 #include "Shell/qt/Startup.h"
 #include "Shell/qt/ViewManager.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Common/ManualMainLoop.h"
+#include "Common/ServiceMode.h"
 #include "Shell/ServiceCode.h"
-#include "Shell/ServiceMode.h"
 
 namespace kyr5 {
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Common/Clock.h"
+#include "Common/Subject.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
 #include "Connection/Frames/ReceiverThread.h"
 #include "Connection/Frames/TransmitterThread.h"
 #include "Device/2D.h"
-#include "Shell/Subject.h"
 #include "Simulator/SimulatorPhyLayer.h"
 
 namespace kyr5::test {

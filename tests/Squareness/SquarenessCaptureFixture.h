@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../Axial/ControllerTestSupport.h"
+#include "Measurement/ControllerTestSupport.h"
 #include "Squareness/SquarenessController.h"
 #include "SquarenessTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "../Axial/SimulatedMeasurementRig.h"
+#include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Squareness/SquarenessController.h"
 #include "SquarenessTestSupport.h"

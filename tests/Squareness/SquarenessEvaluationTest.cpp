@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-#include "../Axial/ControllerTestSupport.h"
 #include "Common/Format.h"
+#include "Measurement/ControllerTestSupport.h"
 #include "Squareness/SquarenessController.h"
 #include "SquarenessTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "../Axial/ControllerTestSupport.h"
-#include "../Files/TempFolder.h"
+#include "Files/TempFolder.h"
+#include "Measurement/ControllerTestSupport.h"
 #include "Squareness/SquarenessController.h"
 #include "SquarenessTestSupport.h"
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "Common/Subject.h"
 #include "Files/FileDialogs.h"
-#include "Files/MeasurementConfig.h"
 #include "Files/ScriptedDialog.h"
-#include "Shell/Subject.h"
+#include "Records/MeasurementConfig.h"
 #include "Squareness/SquarenessController.h"
 
 namespace kyr5::test {

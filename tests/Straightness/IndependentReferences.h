@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Files/PointList.h"
+#include "Records/PointList.h"
 
 namespace kyr5::test {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Axial/ControllerTestSupport.h"
 #include "IndependentReferences.h"
+#include "Measurement/ControllerTestSupport.h"
 
 namespace kyr5 {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-#include "Axial/SimulatedMeasurementRig.h"
 #include "IndependentReferences.h"
+#include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Straightness/StraightnessController.h"
 #include "Straightness/StraightnessMeasController.h"

@@ -13,9 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Axial/ControllerTestSupport.h"
 #include "Files/ScriptedDialog.h"
 #include "IndependentReferences.h"
+#include "Measurement/ControllerTestSupport.h"
 #include "Straightness/StraightnessController.h"
 
 namespace kyr5 {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Axial/ControllerTestSupport.h"
 #include "Common/Markers.h"
 #include "IndependentReferences.h"
+#include "Measurement/ControllerTestSupport.h"
 
 namespace kyr5 {
 namespace {

@@ -7,9 +7,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Axial/ControllerTestSupport.h"
 #include "Common/Markers.h"
 #include "IndependentReferences.h"
+#include "Measurement/ControllerTestSupport.h"
 #include "Straightness/StraightnessMeasController.h"
 
 namespace kyr5 {

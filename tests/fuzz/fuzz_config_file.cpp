@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "Files/GlobalConfig.h"
-#include "Files/MeasurementFile.h"
+#include "Records/MeasurementFile.h"
 
 namespace {
 

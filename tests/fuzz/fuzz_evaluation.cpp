@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "../Evaluation/MinZoneOracle.h"
 #include "Evaluation/AirNoiseCanceling.h"
 #include "Evaluation/CircleErrorMeasurement.h"
 #include "Evaluation/EndedPointsMethod.h"
 #include "Evaluation/LeastSquareMethod.h"
 #include "Evaluation/MinZone2DExtended.h"
+#include "Evaluation/MinZoneOracle.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "Common/Log.h"
-#include "Shell/IniFile.h"
-#include "Shell/Lang.h"
-#include "Shell/TextEncoding.h"
+#include "Lang/IniFile.h"
+#include "Lang/Lang.h"
+#include "Lang/TextEncoding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "Files/ImportExportDataController.h"
-#include "Files/MeasurementFile.h"
+#include "Records/MeasurementFile.h"
 
 namespace {
 

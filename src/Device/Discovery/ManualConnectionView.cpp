@@ -5,7 +5,7 @@
 #include "Common/Log.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
 
 namespace kyr5 {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Common/Clock.h"
+#include "Common/Subject.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Connection/Frames/L2DTransmitter.h"
 #include "Device/2D.h"
 #include "Device/Service/CalibrationData.h"
-#include "Shell/Subject.h"
 
 namespace kyr5 {
 

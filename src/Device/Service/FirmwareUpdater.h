@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "Common/Clock.h"
+#include "Common/Subject.h"
 #include "Connection/Frames/L2DTransmitter.h"
 #include "Connection/Frames/LinkConnection.h"
 #include "Device/2D.h"
 #include "Device/DeviceHooks.h"
 #include "Device/Service/AVRFileParser.h"
 #include "Device/Service/AckEvent.h"
-#include "Shell/Subject.h"
 
 namespace kyr5 {
 

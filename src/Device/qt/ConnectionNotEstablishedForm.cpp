@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Shell/Lang.h"
-#include "Shell/qt/Icons.h"
-#include "Shell/qt/QtTranslatable.h"
+#include "Common/qt/Icons.h"
+#include "Lang/Lang.h"
+#include "Lang/qt/QtTranslatable.h"
 
 namespace kyr5 {
 

@@ -7,11 +7,11 @@
 #include <QValueAxis>
 
 #include "Common/Format.h"
+#include "Common/qt/BeamChart.h"
+#include "Common/qt/CoalescedRedraw.h"
 #include "Device/2D.h"
-#include "Shell/Lang.h"
-#include "Shell/qt/BeamChart.h"
-#include "Shell/qt/CoalescedRedraw.h"
-#include "Shell/qt/QtTranslatable.h"
+#include "Lang/Lang.h"
+#include "Lang/qt/QtTranslatable.h"
 
 namespace kyr5 {
 

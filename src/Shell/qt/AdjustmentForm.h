@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "Shell/Subject.h"
+#include "Common/Subject.h"
 
 class QLabel;
 

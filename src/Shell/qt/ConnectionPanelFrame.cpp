@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Shell/qt/BeamChart.h"
-#include "Shell/qt/Icons.h"
+#include "Common/qt/BeamChart.h"
+#include "Common/qt/Icons.h"
 
 namespace kyr5 {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "Shell/qt/Icons.h"
+#include "Common/qt/Icons.h"
 
 namespace kyr5 {
 

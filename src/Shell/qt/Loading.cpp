@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Shell/qt/Icons.h"
+#include "Common/qt/Icons.h"
 
 namespace kyr5 {
 

@@ -10,21 +10,21 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "Common/qt/BeamChart.h"
+#include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/Discovery/ManualConnectionView.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
 #include "Device/qt/QtConnectionPanel.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
+#include "Lang/qt/QtTranslatable.h"
 #include "Shell/ServiceCode.h"
 #include "Shell/ServicePassword.h"
 #include "Shell/qt/AdjustmentForm.h"
-#include "Shell/qt/BeamChart.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/FastSettingsPanel.h"
 #include "Shell/qt/MethodChoiceFrame.h"
 #include "Shell/qt/ObjectHandler.h"
-#include "Shell/qt/QtMainLoop.h"
-#include "Shell/qt/QtTranslatable.h"
 #include "Shell/qt/TABLET.h"
 #include "Shell/qt/ViewManager.h"
 

@@ -8,20 +8,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Common/qt/BeamChart.h"
+#include "Common/qt/Icons.h"
+#include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
 #include "Device/Discovery/ManualConnectionView.h"
 #include "Device/qt/QtConnectionPanel.h"
 #include "Files/GlobalConfig.h"
-#include "Shell/qt/BeamChart.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/FastSettingsPanel.h"
-#include "Shell/qt/Icons.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MeasurementView.h"
 #include "Shell/qt/ObjectHandler.h"
 #include "Shell/qt/PlaceholderPage.h"
-#include "Shell/qt/QtMainLoop.h"
 #include "Shell/qt/ServiceBasicInfoView.h"
 #include "Shell/qt/ViewManager.h"
 

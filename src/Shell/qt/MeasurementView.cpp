@@ -4,10 +4,10 @@
 #include <QTimer>
 
 #include "Common/Format.h"
+#include "Common/qt/BeamChart.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
-#include "Shell/Lang.h"
-#include "Shell/qt/BeamChart.h"
+#include "Lang/Lang.h"
 
 namespace kyr5 {
 

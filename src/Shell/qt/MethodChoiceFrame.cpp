@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Common/qt/Icons.h"
 #include "Shell/MethodButtonLayout.h"
-#include "Shell/qt/Icons.h"
 
 namespace kyr5 {
 

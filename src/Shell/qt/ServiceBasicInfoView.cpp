@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "Common/qt/Icons.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
 #include "Shell/DeviceStatusIcons.h"
-#include "Shell/qt/Icons.h"
 
 namespace kyr5 {
 

@@ -9,7 +9,7 @@
 #include "Connection/ConnectionGlobal/FakePhyLayer.h"
 #include "Device/2D.h"
 #include "Device/Discovery/ManualConnectionView.h"
-#include "Shell/Lang.h"
+#include "Lang/Lang.h"
 
 namespace kyr5 {
 namespace {

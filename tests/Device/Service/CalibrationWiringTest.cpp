@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "../../Connection/ConnectionGlobal/FakePhyLayer.h"
 #include "Connection/ConnectionGlobal/Connection.h"
+#include "Connection/ConnectionGlobal/FakePhyLayer.h"
 #include "Connection/Frames/STDFrame.h"
 #include "Device/2D.h"
 #include "Device/Service/CalibrationCommunicationManager.h"

@@ -5,10 +5,10 @@
 #include <random>
 #include <thread>
 
-#include "../../Simulator/SimulatedRig.h"
 #include "Connection/Frames/ConnectionLink.h"
 #include "Device/Service/FirmwareUpdater.h"
 #include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatedRig.h"
 
 namespace kyr5 {
 namespace {
