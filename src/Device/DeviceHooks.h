@@ -15,7 +15,7 @@ public:
     // The status byte of a status-carrying acknowledgement (commands 18, 19, 20, 23).
     virtual void SetStatus(int status) = 0;
     // The command code of the acknowledgement.
-    virtual void SetAckEvent(int frameId) = 0;
+    virtual void SetAckEvent(int command) = 0;
 };
 
 // Where a device's dispatch reaches parts above the device layer. Every hook is optional.

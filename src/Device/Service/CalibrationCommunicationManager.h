@@ -38,8 +38,6 @@ public:
     // that neither replaces the other nor is freed by the other's echo.
     static constexpr std::uint64_t kStartAckWaitMs = 2000;
     static constexpr std::uint64_t kStartAckPollMs = 5;
-    static constexpr int kWriteCommand = 58;
-    static constexpr int kReadCommand = 59;
 
     // suspendWatchdog(true) before a write, (false) after it, also when the write throws.
     TCalibrationCommunicationManager(TL2DTransmitter& detector, TClock& clock = SystemClock(),
