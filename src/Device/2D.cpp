@@ -46,8 +46,8 @@ TDeviceHooks T2D::Hooks() const {
 }
 
 void T2D::LogFrame(const std::uint8_t* bytes, bool crcOk) {
-    constexpr std::uint8_t kRawChartCommand = 3;
-    if (!FHasFrameLog.load(std::memory_order_acquire) || bytes[1] == kRawChartCommand) {
+    if (!FHasFrameLog.load(std::memory_order_acquire) ||
+        TCommandCode(bytes[1]) == TCommand::ChartRawData) {
         return;
     }
     std::shared_ptr<TSTDFrameContainer> frameLog;

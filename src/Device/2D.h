@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Common/MainLoop.h"
+#include "Connection/Frames/CommandNumbers.h"
 #include "Device/Accelerometer.h"
 #include "Device/BatteryAndLaserInfoData.h"
 #include "Device/ChartRawData.h"
@@ -43,7 +44,7 @@ public:
     void SetFirmwareUpdater(TFirmwareAckReceiver* updater);
     TFirmwareAckReceiver* FirmwareUpdater() const;
 
-    // Frames with command 3 (raw charts, too frequent) are not listed in the log.
+    // Raw chart frames (too frequent) are not listed in the log.
     void LogFrame(const std::uint8_t* bytes, bool crcOk) override;
 
     TXYData FXYData;
@@ -61,7 +62,7 @@ protected:
 private:
     using THandler = void (T2D::*)(const TSTDFrame&);
     struct TCommandEntry {
-        int Command;
+        TCommand Command;
         THandler Handler;
     };
     static const std::array<THandler, 256>& CommandTable();

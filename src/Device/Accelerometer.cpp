@@ -8,9 +8,6 @@ namespace {
 
 constexpr int kNoMaximum = -2147483647;
 constexpr int kNoMinimum = 2147483647;
-constexpr int kBorderStart = 41;
-constexpr int kBorderStop = 42;
-constexpr int kCalibration = 57;
 
 std::uint16_t Word(int value) {
     return static_cast<std::uint16_t>(value);
@@ -28,55 +25,60 @@ TAccelerometerValues TAccelerometer::Snapshot() const {
 
 void TAccelerometer::SendChangeModeFrame(int mode) {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(34, 0, 0, Word(mode), Word(0), Word(0), Word(0));
+        FTransmitter->SendFrame(TCommand::AccelerometerMode, 0, 0, Word(mode), Word(0), Word(0),
+                                Word(0));
     }
 }
 
 void TAccelerometer::SendStartXYZStreamFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(35, 0, 0, Word(1), Word(0), Word(0), Word(0));
+        FTransmitter->SendFrame(TCommand::AccelerometerXYZStream, 0, 0, Word(1), Word(0), Word(0),
+                                Word(0));
     }
 }
 
 void TAccelerometer::SendStartXYZStreamRotationFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(36, 0, 0, Word(1), Word(1), Word(0), Word(0));
+        FTransmitter->SendFrame(TCommand::AccelerometerMovementStream, 0, 0, Word(1), Word(1),
+                                Word(0), Word(0));
     }
 }
 
 void TAccelerometer::SendStartXYZStreamDisplacementFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(36, 0, 0, Word(1), Word(2), Word(0), Word(0));
+        FTransmitter->SendFrame(TCommand::AccelerometerMovementStream, 0, 0, Word(1), Word(2),
+                                Word(0), Word(0));
     }
 }
 
 void TAccelerometer::SendStopXYZStreamFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(36, 0, 0);
+        FTransmitter->SendFrame(TCommand::AccelerometerMovementStream, 0, 0);
     }
 }
 
 void TAccelerometer::SendStartBorder(int Value) {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kBorderStart, 1, 0, Word(Value), Word(0), Word(0), Word(0));
+        FTransmitter->SendFrame(TCommand::StartBorder, 1, 0, Word(Value), Word(0), Word(0),
+                                Word(0));
     }
 }
 
 void TAccelerometer::SendStopBorder(int value) {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kBorderStop, 1, 0, Word(value), Word(0), Word(0), Word(0));
+        FTransmitter->SendFrame(TCommand::StopBorder, 1, 0, Word(value), Word(0), Word(0), Word(0));
     }
 }
 
 void TAccelerometer::ReadStartBorder() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kBorderStart, 0, 0);
+        FTransmitter->SendFrame(TCommand::StartBorder, 0, 0);
     }
 }
 
 void TAccelerometer::ReadStopBorder() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kBorderStop, 0, 0);
+        FTransmitter->SendFrame(TCommand::StopBorder, 0, 0);
     }
 }
 
@@ -91,7 +93,8 @@ void TAccelerometer::SendCalibrationData() {
         if (axis > 0) {
             FClock.SleepMs(kCalibrationFrameGapMs);
         }
-        FTransmitter->SendFrame(kCalibration, 1, axis, static_cast<float>(minimum[axis]),
+        FTransmitter->SendFrame(TCommand::AccelerometerCalibration, 1, axis,
+                                static_cast<float>(minimum[axis]),
                                 static_cast<float>(maximum[axis]));
     }
 }
@@ -101,7 +104,7 @@ void TAccelerometer::ReadCalibrationData() {
         return;
     }
     for (int axis = 0; axis < 3; ++axis) {
-        FTransmitter->SendFrame(kCalibration, 0, axis);
+        FTransmitter->SendFrame(TCommand::AccelerometerCalibration, 0, axis);
     }
 }
 

@@ -40,8 +40,8 @@ bool TChartRawData::SetPacket(int packet, std::uint16_t word1, std::uint16_t wor
 
 void TChartRawData::SendGetChartDataFrame(int cpuId) {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(3, 0, 0, static_cast<std::uint16_t>(cpuId), std::uint16_t{0},
-                                std::uint16_t{0}, std::uint16_t{0});
+        FTransmitter->SendFrame(TCommand::ChartRawData, 0, 0, static_cast<std::uint16_t>(cpuId),
+                                std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0});
     }
 }
 

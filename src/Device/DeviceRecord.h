@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Common/Subject.h"
+#include "Connection/Frames/CommandNumbers.h"
 #include "Connection/Frames/L2DTransmitter.h"
 
 namespace kyr5 {

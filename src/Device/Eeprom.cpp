@@ -22,7 +22,7 @@ void TEeprom::GetEeprom(const std::filesystem::path& filepath) {
         FDumpWritten = false;
     }
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(60, 255, 255);
+        FTransmitter->SendFrame(TCommand::Eeprom, 255, 255);
     }
 }
 

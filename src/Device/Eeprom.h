@@ -27,7 +27,7 @@ public:
 
     TEepromValues Snapshot() const;
 
-    // Stores the path, empties the byte list and requests the dump (command 60).
+    // Stores the path, empties the byte list and requests the dump.
     void GetEeprom(const std::filesystem::path& filepath);
     // One EEPROM frame: id 65535 announces the size (values[0] * 256 + values[1]), any other
     // id appends the eight bytes. Returns true when this frame completed the dump and the

@@ -19,26 +19,26 @@ std::string TServiceParameters::GetFirmwareVersion() const {
 
 void TServiceParameters::SendGetFirmwareVersion() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(1, 0, 0);
+        FTransmitter->SendFrame(TCommand::FirmwareVersion, 0, 0);
     }
 }
 
 void TServiceParameters::SendAutoCommunicationOnFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(11, 0, 0, std::uint16_t{1}, std::uint16_t{0}, std::uint16_t{0},
-                                std::uint16_t{0});
+        FTransmitter->SendFrame(TCommand::AutoCommunication, 0, 0, std::uint16_t{1},
+                                std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0});
     }
 }
 
 void TServiceParameters::SendAutoCommunicationOffFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(11, 0, 0);
+        FTransmitter->SendFrame(TCommand::AutoCommunication, 0, 0);
     }
 }
 
 void TServiceParameters::SendCommunicationTestFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(12, 0, 0);
+        FTransmitter->SendFrame(TCommand::LinkTest, 0, 0);
     }
 }
 
@@ -47,7 +47,8 @@ void TServiceParameters::SendSetSerialNumberFrame(const std::string& serialNumbe
     const std::size_t count = std::min(serialNumber.size(), digits.size());
     std::copy_n(serialNumber.begin(), count, digits.begin());
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(8, 0, 0, std::span<const std::uint8_t>(digits.data(), count));
+        FTransmitter->SendFrame(TCommand::SerialNumber, 0, 0,
+                                std::span<const std::uint8_t>(digits.data(), count));
     }
 }
 

@@ -9,14 +9,6 @@
 
 namespace kyr5 {
 
-namespace {
-
-constexpr int kStream = 5;
-constexpr int kOffset = 54;
-constexpr int kScale = 55;
-
-} // namespace
-
 TXYData::TXYData(TL2DTransmitter* transmitter, TMainLoop* mainLoop)
     : TDeviceRecord(transmitter), FMainLoop(mainLoop) {}
 
@@ -100,7 +92,7 @@ void TXYData::SendStartStreamDataFrame(int samplerate, int band) {
         samplerate = 1;
     }
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kStream, 0, 0, std::uint16_t{1},
+        FTransmitter->SendFrame(TCommand::StreamData, 0, 0, std::uint16_t{1},
                                 static_cast<std::uint16_t>(samplerate),
                                 static_cast<std::uint16_t>(band), std::uint16_t{0});
     }
@@ -116,11 +108,11 @@ void TXYData::SendStartWithStandbySR() {
 
 void TXYData::SendStopStreamDataFrame() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kStream, 0, 0);
+        FTransmitter->SendFrame(TCommand::StreamData, 0, 0);
     }
 }
 
-void TXYData::SendOffsetOrScale(int command, int frameId, float x, float y) {
+void TXYData::SendOffsetOrScale(TCommand command, int frameId, float x, float y) {
     if (FTransmitter != nullptr) {
         FTransmitter->SendFrame(command, frameId, 0, x, y);
     }
@@ -128,34 +120,34 @@ void TXYData::SendOffsetOrScale(int command, int frameId, float x, float y) {
 
 void TXYData::SendGetOffset() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kOffset, 0, 0);
+        FTransmitter->SendFrame(TCommand::Offset, 0, 0);
     }
 }
 
 void TXYData::SendSetOffset(float X, float Y) {
-    SendOffsetOrScale(kOffset, 1, X, Y);
+    SendOffsetOrScale(TCommand::Offset, 1, X, Y);
 }
 
 void TXYData::SendResetOffset() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kOffset, 1, 0, std::uint16_t{65535}, std::uint16_t{65535},
+        FTransmitter->SendFrame(TCommand::Offset, 1, 0, std::uint16_t{65535}, std::uint16_t{65535},
                                 std::uint16_t{0}, std::uint16_t{0});
     }
 }
 
 void TXYData::SendGetScale() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kScale, 0, 0);
+        FTransmitter->SendFrame(TCommand::Scale, 0, 0);
     }
 }
 
 void TXYData::SendSetScale(float X, float Y) {
-    SendOffsetOrScale(kScale, 1, X, Y);
+    SendOffsetOrScale(TCommand::Scale, 1, X, Y);
 }
 
 void TXYData::SendResetScale() {
     if (FTransmitter != nullptr) {
-        FTransmitter->SendFrame(kScale, 1, 0, std::uint16_t{65535}, std::uint16_t{65535},
+        FTransmitter->SendFrame(TCommand::Scale, 1, 0, std::uint16_t{65535}, std::uint16_t{65535},
                                 std::uint16_t{0}, std::uint16_t{0});
     }
 }

@@ -103,7 +103,7 @@ public:
     TXYDebugSettings DebugSettings() const;
 
 private:
-    void SendOffsetOrScale(int command, int frameId, float x, float y);
+    void SendOffsetOrScale(TCommand command, int frameId, float x, float y);
 
     TMainLoop* const FMainLoop;
     TXYDataValues FValues;

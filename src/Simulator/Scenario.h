@@ -127,7 +127,7 @@ struct TUnitSpec {
     double RollDeg = 0;    // mounting roll (the laser's follows the spindle)
     double PitchDeg = 0;
     int Rssi = -60;
-    bool AnswerReset = true;   // boot loader answers command 21
+    bool AnswerReset = true;   // boot loader answers FirmwareReset
     int ProgrammingStatus = 0; // status byte of the boot loader's end-of-block answer
 };
 

@@ -21,12 +21,15 @@ std::uint16_t Signed16(int value) {
 TSimAccelerometer::TSimAccelerometer(const TSimUnitContext& context) : FContext(context) {}
 
 void TSimAccelerometer::Register(TSimCommandTable& table) {
-    table.Set(34, [this](const TSTDFrame& f, double) { OnMode(f); });
-    table.Set(35, [this](const TSTDFrame& f, double now) { OnXYZStream(f, now); });
-    table.Set(36, [this](const TSTDFrame& f, double now) { OnMovementStream(f, now); });
-    table.Set(41, [this](const TSTDFrame& f, double) { OnBorder(f, 0); });
-    table.Set(42, [this](const TSTDFrame& f, double) { OnBorder(f, 1); });
-    table.Set(57, [this](const TSTDFrame& f, double) { OnCalibration(f); });
+    table.Set(TCommand::AccelerometerMode, [this](const TSTDFrame& f, double) { OnMode(f); });
+    table.Set(TCommand::AccelerometerXYZStream,
+              [this](const TSTDFrame& f, double now) { OnXYZStream(f, now); });
+    table.Set(TCommand::AccelerometerMovementStream,
+              [this](const TSTDFrame& f, double now) { OnMovementStream(f, now); });
+    table.Set(TCommand::StartBorder, [this](const TSTDFrame& f, double) { OnBorder(f, 0); });
+    table.Set(TCommand::StopBorder, [this](const TSTDFrame& f, double) { OnBorder(f, 1); });
+    table.Set(TCommand::AccelerometerCalibration,
+              [this](const TSTDFrame& f, double) { OnCalibration(f); });
 }
 
 void TSimAccelerometer::OnMode(const TSTDFrame& frame) {
@@ -83,8 +86,8 @@ void TSimAccelerometer::OnCalibration(const TSTDFrame& frame) {
         FOffset.at(axis) = (minimum + maximum) / 2;
         FScale.at(axis) = (maximum - minimum) / 2;
     }
-    FContext.Out.Emit(
-        TSTDFrame::MakeFloats(57, frame.FrameId(), axis, FOffset.at(axis), FScale.at(axis)));
+    FContext.Out.Emit(TSTDFrame::MakeFloats(TCommand::AccelerometerCalibration, frame.FrameId(),
+                                            axis, FOffset.at(axis), FScale.at(axis)));
 }
 
 std::array<int, 3> TSimAccelerometer::RawSample(double nowMs) const {
@@ -113,8 +116,9 @@ void TSimAccelerometer::Produce(double nowMs) {
         const auto raw = RawSample(due);
         const int temperature =
             static_cast<int>(std::lround(FContext.Setup.Battery.TemperatureC * 10));
-        FContext.Out.Emit(TSTDFrame::MakeWords(37, 0, 0, Signed16(raw[0]), Signed16(raw[1]),
-                                               Signed16(raw[2]), Signed16(temperature)));
+        FContext.Out.Emit(TSTDFrame::MakeWords(TCommand::AccelerometerSample, 0, 0,
+                                               Signed16(raw[0]), Signed16(raw[1]), Signed16(raw[2]),
+                                               Signed16(temperature)));
     }
     while (FAttitude.NextDue(nowMs, due)) {
         FContext.Out.Stamp(due);
@@ -122,8 +126,9 @@ void TSimAccelerometer::Produce(double nowMs) {
         const bool laser = FContext.Kind == TSimUnitKind::Laser;
         const double roll =
             laser ? FContext.Machine.LaserRollDeg(t) : FContext.Machine.DetectorRollDeg(t);
-        FContext.Out.Emit(TSTDFrame::MakeFloats(
-            38, 0, 0, static_cast<float>(FContext.Setup.PitchDeg), static_cast<float>(roll)));
+        FContext.Out.Emit(TSTDFrame::MakeFloats(TCommand::Attitude, 0, 0,
+                                                static_cast<float>(FContext.Setup.PitchDeg),
+                                                static_cast<float>(roll)));
     }
 }
 

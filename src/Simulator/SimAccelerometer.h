@@ -9,10 +9,10 @@
 
 namespace kyr5 {
 
-// The accelerometer of a unit: raw axis samples (command 37) while the XYZ stream is on,
-// attitude (pitch and roll, command 38) while a movement-detection stream is on, its mode,
-// the two movement borders and the per-axis calibration. The laser unit's roll follows the
-// spindle in the spindle set-up; the detector's is its mounting roll.
+// The accelerometer of a unit: raw axis samples while the XYZ stream is on, attitude (pitch
+// and roll) while a movement-detection stream is on, its mode, the two movement borders and
+// the per-axis calibration. The laser unit's roll follows the spindle in the spindle set-up;
+// the detector's is its mounting roll.
 class TSimAccelerometer {
 public:
     static constexpr double kPeriodMs = 50; // 20 samples per second

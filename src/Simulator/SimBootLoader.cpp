@@ -10,22 +10,29 @@ TSimBootLoader::TSimBootLoader(const TSimUnitContext& context, std::function<voi
     : FContext(context), FOnReset(std::move(onReset)) {}
 
 void TSimBootLoader::Register(TSimCommandTable& table) {
-    table.Set(21, [this](const TSTDFrame& f, double now) { OnReset(f, now); });
-    table.Set(17, [this](const TSTDFrame& f, double) {
+    table.Set(TCommand::FirmwareReset, [this](const TSTDFrame& f, double now) { OnReset(f, now); });
+    table.Set(TCommand::FirmwareSwitchToProgramming, [this](const TSTDFrame& f, double) {
         FProgramming = FActive;
-        Answer(17, f, 0);
+        Answer(TCommand::FirmwareSwitchToProgramming, f, 0);
     });
-    table.Set(18, [this](const TSTDFrame& f, double now) { OnErase(f, now); });
-    table.Set(19, [this](const TSTDFrame& f, double) {
+    table.Set(TCommand::FirmwareErase, [this](const TSTDFrame& f, double now) { OnErase(f, now); });
+    table.Set(TCommand::FirmwareAddress, [this](const TSTDFrame& f, double) {
         FAddress = f.Value32();
-        Answer(19, f, FErased ? 0 : kStatusNotReady);
+        Answer(TCommand::FirmwareAddress, f, FErased ? 0 : kStatusNotReady);
     });
-    table.Set(20, [this](const TSTDFrame& f, double) { OnData(f); });
-    table.Set(23, [this](const TSTDFrame& f, double) { OnEndOfBlock(f); });
-    table.Set(22, [this](const TSTDFrame& f, double) { OnCompleted(f); });
+    table.Set(TCommand::FirmwareProgram, [this](const TSTDFrame& f, double) { OnData(f); });
+    table.Set(TCommand::FirmwareEndOfBlock,
+              [this](const TSTDFrame& f, double) { OnEndOfBlock(f); });
+    table.Set(TCommand::FirmwareTransferCompleted,
+              [this](const TSTDFrame& f, double) { OnCompleted(f); });
 }
 
-void TSimBootLoader::Answer(int command, const TSTDFrame& request, std::uint8_t status) {
+bool TSimBootLoader::IsOwnCommand(std::uint8_t command) {
+    return command >= TCommandCode(TCommand::FirmwareInBootLoader).Byte() &&
+           command <= TCommandCode(TCommand::FirmwareEndOfBlock).Byte();
+}
+
+void TSimBootLoader::Answer(TCommand command, const TSTDFrame& request, std::uint8_t status) {
     FContext.Out.Emit(
         TSTDFrame::MakeBytes(command, request.FrameId(), request.DeviceId(), status, 0, 0, 0));
 }
@@ -39,29 +46,30 @@ void TSimBootLoader::OnReset(const TSTDFrame& frame, double nowMs) {
     FErased = false;
     if (FOnReset)
         FOnReset();
-    FContext.Out.EmitAt(nowMs + kResetMs,
-                        TSTDFrame::MakeBytes(16, 0, frame.DeviceId(), 0, 0, 0, 0));
+    FContext.Out.EmitAt(nowMs + kResetMs, TSTDFrame::MakeBytes(TCommand::FirmwareInBootLoader, 0,
+                                                               frame.DeviceId(), 0, 0, 0, 0));
 }
 
 void TSimBootLoader::OnErase(const TSTDFrame& frame, double nowMs) {
     if (!FProgramming) {
-        Answer(18, frame, kStatusNotReady);
+        Answer(TCommand::FirmwareErase, frame, kStatusNotReady);
         return;
     }
     FErased = true;
     FWritten.clear();
     FContext.Out.EmitAt(nowMs + kEraseMs,
-                        TSTDFrame::MakeBytes(18, frame.FrameId(), frame.DeviceId(), 0, 0, 0, 0));
+                        TSTDFrame::MakeBytes(TCommand::FirmwareErase, frame.FrameId(),
+                                             frame.DeviceId(), 0, 0, 0, 0));
 }
 
 void TSimBootLoader::OnData(const TSTDFrame& frame) {
     if (!FErased) {
-        Answer(20, frame, kStatusNotReady);
+        Answer(TCommand::FirmwareProgram, frame, kStatusNotReady);
         return;
     }
     for (int i = 1; i <= 8; ++i)
         FWritten[FAddress++] = frame.Data(i);
-    Answer(20, frame, 0);
+    Answer(TCommand::FirmwareProgram, frame, 0);
 }
 
 void TSimBootLoader::OnEndOfBlock(const TSTDFrame& frame) {
@@ -70,7 +78,7 @@ void TSimBootLoader::OnEndOfBlock(const TSTDFrame& frame) {
         status = frame.Value32() == FAddress
                      ? static_cast<std::uint8_t>(FContext.Setup.ProgrammingStatus)
                      : kStatusWrongEnd;
-    Answer(23, frame, status);
+    Answer(TCommand::FirmwareEndOfBlock, frame, status);
 }
 
 void TSimBootLoader::OnCompleted(const TSTDFrame& frame) {

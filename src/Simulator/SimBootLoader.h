@@ -11,12 +11,13 @@
 
 namespace kyr5 {
 
-// The boot loader of a unit. Command 21 resets the unit into it (echoed, then "in boot
-// loader" as command 16); 17 switches to programming; 18 erases (answered after the erase
-// time); 19 sets the address; 20 writes eight bytes there; 23 ends a block and reports in its
-// status byte whether the bytes written reach the announced end address; 22 ends the
-// transfer and starts the programmed firmware. Answers to 18, 19, 20 and 23 carry a status
-// byte in Data1, 0 meaning success.
+// The boot loader of a unit. FirmwareReset resets the unit into it (echoed, then
+// FirmwareInBootLoader); FirmwareSwitchToProgramming switches to programming; FirmwareErase
+// erases (answered after the erase time); FirmwareAddress sets the address; FirmwareProgram
+// writes eight bytes there; FirmwareEndOfBlock ends a block and reports in its status byte
+// whether the bytes written reach the announced end address; FirmwareTransferCompleted ends
+// the transfer and starts the programmed firmware. Answers to erase, address, program and
+// end of block carry a status byte in Data1, 0 meaning success.
 class TSimBootLoader {
 public:
     static constexpr double kResetMs = 100;
@@ -30,8 +31,11 @@ public:
     TSimBootLoader(const TSimUnitContext& context, std::function<void()> onReset);
 
     void Register(TSimCommandTable& table);
+    // Whether a command byte is one of the boot loader's, the only ones it answers while
+    // active.
+    static bool IsOwnCommand(std::uint8_t command);
     bool IsActive() const { return FActive; }
-    // Bytes programmed by the last completed transfer (command 22), by address.
+    // Bytes programmed by the last completed transfer (FirmwareTransferCompleted), by address.
     const TImage& Image() const { return FImage; }
     // Bytes written since the last erase, completed or not.
     const TImage& Written() const { return FWritten; }
@@ -42,7 +46,7 @@ public:
     bool WriteImageHex(const std::filesystem::path& path) const;
 
 private:
-    void Answer(int command, const TSTDFrame& request, std::uint8_t status);
+    void Answer(TCommand command, const TSTDFrame& request, std::uint8_t status);
     void OnReset(const TSTDFrame& frame, double nowMs);
     void OnErase(const TSTDFrame& frame, double nowMs);
     void OnData(const TSTDFrame& frame);

@@ -26,8 +26,8 @@ bool PayloadEmpty(const TSTDFrame& frame) {
 TSimCalibrationTable::TSimCalibrationTable(const TSimUnitContext& context) : FContext(context) {}
 
 void TSimCalibrationTable::Register(TSimCommandTable& table) {
-    table.Set(58, [this](const TSTDFrame& f, double) { OnWrite(f); });
-    table.Set(59, [this](const TSTDFrame& f, double) { OnRead(f); });
+    table.Set(TCommand::CalibrationTableWrite, [this](const TSTDFrame& f, double) { OnWrite(f); });
+    table.Set(TCommand::CalibrationTableRead, [this](const TSTDFrame& f, double) { OnRead(f); });
 }
 
 // The start and the parameters frame share their header; a transmitter may replace an unsent
@@ -64,13 +64,14 @@ void TSimCalibrationTable::OnRead(const TSTDFrame& frame) {
     }
     const auto pitchBits = std::bit_cast<std::uint32_t>(FActive.Pitch);
     const TSTDFrame parameters = TSTDFrame::MakeWords(
-        59, kControlId, kControlId, static_cast<std::uint16_t>(pitchBits & 0xFFFF),
-        static_cast<std::uint16_t>(pitchBits >> 16), static_cast<std::uint16_t>(FActive.Points), 0);
+        TCommand::CalibrationTableRead, kControlId, kControlId,
+        static_cast<std::uint16_t>(pitchBits & 0xFFFF), static_cast<std::uint16_t>(pitchBits >> 16),
+        static_cast<std::uint16_t>(FActive.Points), 0);
     FContext.Out.Emit(parameters);
     for (const auto& [index, error] : FActive.Errors)
-        FContext.Out.Emit(
-            TSTDFrame::MakeFloats(59, index.first, index.second, error.first, error.second));
-    FContext.Out.Emit(TSTDFrame::Make(59, kEndId, kControlId));
+        FContext.Out.Emit(TSTDFrame::MakeFloats(TCommand::CalibrationTableRead, index.first,
+                                                index.second, error.first, error.second));
+    FContext.Out.Emit(TSTDFrame::Make(TCommand::CalibrationTableRead, kEndId, kControlId));
 }
 
 std::pair<float, float> TSimCalibrationTable::ErrorAt(int column, int row) const {

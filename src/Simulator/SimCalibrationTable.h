@@ -10,10 +10,10 @@
 
 namespace kyr5 {
 
-// The detector's calibration table: written with command 58 (start and parameters frames
-// 255/255, one frame per point with frame id = column and device id = row, end frame
-// 254/255), read back with command 59 in the same layout, and applied to every position
-// the detector reports (bilinear interpolation of the errors, subtracted).
+// The detector's calibration table: written with CalibrationTableWrite (start and parameters
+// frames 255/255, one frame per point with frame id = column and device id = row, end frame
+// 254/255), read back with CalibrationTableRead in the same layout, and applied to every
+// position the detector reports (bilinear interpolation of the errors, subtracted).
 class TSimCalibrationTable {
 public:
     struct TTable {

@@ -9,12 +9,13 @@ TSimulatedDetector::TSimulatedDetector(const TUnitSpec& setup, const TMachineMod
                                        double startMs)
     : TSimulatedDevice(TSimUnitKind::Detector, setup, machine, startMs), FTable(Context()) {
     FTable.Register(Table());
-    Table().Set(5, [this](const TSTDFrame& f, double now) { OnStream(f, now); });
-    Table().Set(54,
+    Table().Set(TCommand::StreamData, [this](const TSTDFrame& f, double now) { OnStream(f, now); });
+    Table().Set(TCommand::Offset,
                 [this](const TSTDFrame& f, double) { OnOffsetOrScale(f, FOffsetX, FOffsetY, 0); });
-    Table().Set(55,
+    Table().Set(TCommand::Scale,
                 [this](const TSTDFrame& f, double) { OnOffsetOrScale(f, FScaleX, FScaleY, 1); });
-    Table().Set(3, [this](const TSTDFrame& f, double now) { OnRawChart(f, now); });
+    Table().Set(TCommand::ChartRawData,
+                [this](const TSTDFrame& f, double now) { OnRawChart(f, now); });
 }
 
 // Start: word 1 = 1, word 2 = rate, word 3 = band; anything else stops the stream.
@@ -97,8 +98,8 @@ void TSimulatedDetector::ProduceStreams(double nowMs) {
             FLastX = sample.X;
             FLastY = sample.Y;
         }
-        Context().Out.Emit(TSTDFrame::MakeFloats(4, sample.State, sample.Quality,
-                                                 static_cast<float>(sample.X),
+        Context().Out.Emit(TSTDFrame::MakeFloats(TCommand::BeamPosition, sample.State,
+                                                 sample.Quality, static_cast<float>(sample.X),
                                                  static_cast<float>(sample.Y)));
     }
 }
@@ -118,8 +119,8 @@ void TSimulatedDetector::OnRawChart(const TSTDFrame& frame, double nowMs) {
                 const double d = (packet * 4 + i - centre) / 12.0;
                 words[i] = static_cast<std::uint16_t>(200 + height * std::exp(-d * d));
             }
-            Context().Out.Emit(
-                TSTDFrame::MakeWords(3, packet, channel, words[0], words[1], words[2], words[3]));
+            Context().Out.Emit(TSTDFrame::MakeWords(TCommand::ChartRawData, packet, channel,
+                                                    words[0], words[1], words[2], words[3]));
         }
     }
     (void)frame;

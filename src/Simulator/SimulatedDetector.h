@@ -15,10 +15,9 @@ struct TDetectorSample {
     int Quality = 0; // signal quality 0 .. 255
 };
 
-// The beam-position detector: the position stream (command 5 starts it at a rate of 1 to
+// The beam-position detector: the position stream (StreamData starts it at a rate of 1 to
 // 200 samples/s with an averaging band, its empty form stops it; positions go out as
-// command 4), offset and scale (54, 55), raw signal charts (3) and the calibration table
-// (58, 59).
+// BeamPosition), offset and scale, raw signal charts and the calibration table.
 class TSimulatedDetector final : public TSimulatedDevice {
 public:
     static constexpr int kMaxBand = 15;

@@ -53,23 +53,24 @@ TSimulatedDevice::TSimulatedDevice(TSimUnitKind kind, const TUnitSpec& setup,
 
 void TSimulatedDevice::RegisterCommon() {
     const auto echo = [this](const TSTDFrame& f, double) { FOut.Emit(f); };
-    FTable.Set(1, [this](const TSTDFrame& f, double) {
+    FTable.Set(TCommand::FirmwareVersion, [this](const TSTDFrame& f, double) {
         const auto version =
             static_cast<std::uint8_t>((FSpec.FirmwareMajor << 4) | FSpec.FirmwareMinor);
-        FOut.Emit(TSTDFrame::MakeBytes(1, f.FrameId(), f.DeviceId(), version,
-                                       static_cast<std::uint8_t>(FSpec.FirmwareBuild), 0, 0));
+        FOut.Emit(TSTDFrame::MakeBytes(TCommand::FirmwareVersion, f.FrameId(), f.DeviceId(),
+                                       version, static_cast<std::uint8_t>(FSpec.FirmwareBuild), 0,
+                                       0));
     });
-    FTable.Set(8, [this](const TSTDFrame& f, double) { OnSerialNumber(f); });
-    FTable.Set(11, [this](const TSTDFrame& f, double now) {
+    FTable.Set(TCommand::SerialNumber, [this](const TSTDFrame& f, double) { OnSerialNumber(f); });
+    FTable.Set(TCommand::AutoCommunication, [this](const TSTDFrame& f, double now) {
         if (f.Word(1) == 1)
             FStatus.Start(now, kStatusPeriodMs);
         else
             FStatus.Stop();
         FOut.Emit(f);
     });
-    FTable.Set(12, echo);
-    FTable.Set(60, [this](const TSTDFrame& f, double) { OnEeprom(f); });
-    FTable.Set(65, [this](const TSTDFrame& f, double) {
+    FTable.Set(TCommand::LinkTest, echo);
+    FTable.Set(TCommand::Eeprom, [this](const TSTDFrame& f, double) { OnEeprom(f); });
+    FTable.Set(TCommand::SleepTimeout, [this](const TSTDFrame& f, double) {
         FSleepTimeout = f.Word(1);
         FOut.Emit(f);
     });
@@ -91,14 +92,14 @@ void TSimulatedDevice::OnEeprom(const TSTDFrame& frame) {
         return;
     }
     const auto size = static_cast<std::uint32_t>(FEeprom.size());
-    FOut.Emit(TSTDFrame::MakeBytes(60, 255, 255, static_cast<std::uint8_t>(size >> 8),
+    FOut.Emit(TSTDFrame::MakeBytes(TCommand::Eeprom, 255, 255, static_cast<std::uint8_t>(size >> 8),
                                    static_cast<std::uint8_t>(size), 0, 0));
     for (std::uint32_t id = 0; id * 8 < size; ++id) {
         const auto first = FEeprom.begin() + id * 8;
         const std::vector<std::uint8_t> bytes(first,
                                               first + std::min<std::uint32_t>(8, size - id * 8));
-        FOut.Emit(TSTDFrame::MakeArray(60, static_cast<int>(id >> 8), static_cast<int>(id & 0xFF),
-                                       bytes));
+        FOut.Emit(TSTDFrame::MakeArray(TCommand::Eeprom, static_cast<int>(id >> 8),
+                                       static_cast<int>(id & 0xFF), bytes));
     }
 }
 
@@ -128,8 +129,7 @@ void TSimulatedDevice::Dispatch(const TSTDFrame& frame, double nowMs) {
     ++FFramesAnswered;
     const auto& handler = FTable.Get(frame.Command());
     // The boot loader understands only its own commands; everything else is just echoed.
-    const bool firmwareCommand = frame.Command() >= 16 && frame.Command() <= 23;
-    if (handler && (!FBootLoader.IsActive() || firmwareCommand))
+    if (handler && (!FBootLoader.IsActive() || TSimBootLoader::IsOwnCommand(frame.Command())))
         handler(frame, nowMs);
     else
         FOut.Emit(frame);
@@ -163,28 +163,29 @@ double TSimulatedDevice::NextOutputMs() const {
     return std::min({delayed, FStatus.NextDueMs(), FAccelerometer.NextDueMs(), NextStreamMs()});
 }
 
-// Battery (command 2, both forms) and both processors (command 6).
+// Battery (both forms) and both processors.
 void TSimulatedDevice::ProduceStatus(double dueMs) {
     FOut.Stamp(dueMs);
     const TBatterySpec& b = FSpec.Battery;
     const double percent = BatteryPercent(dueMs);
     const double voltage = 3.4 + 0.8 * percent / 100.0;
     const int current = b.Charging ? 800 : -150;
-    FOut.Emit(TSTDFrame::MakeWords(2, 1, 0,
+    FOut.Emit(TSTDFrame::MakeWords(TCommand::Battery, 1, 0,
                                    static_cast<std::uint16_t>(static_cast<std::int16_t>(current)),
                                    Percent100(voltage), Percent100(b.TemperatureC),
                                    static_cast<std::uint16_t>(std::lround(percent * 10))));
     const double hours =
         b.Charging || b.DrainPercentPerHour <= 0 ? 99.0 : percent / b.DrainPercentPerHour;
-    FOut.Emit(
-        TSTDFrame::MakeFloats(2, 0, 0, static_cast<float>(hours), static_cast<float>(percent)));
+    FOut.Emit(TSTDFrame::MakeFloats(TCommand::Battery, 0, 0, static_cast<float>(hours),
+                                    static_cast<float>(percent)));
     const auto index = static_cast<std::uint64_t>(dueMs);
     const double usage =
         20 + 5 * TSimRandom::Uniform(FContext.Seed(), FContext.StreamBase() + 60, index);
-    FOut.Emit(
-        TSTDFrame::MakeWords(6, 0, 0, Percent100(usage), 168, Percent100(100.0),
-                             static_cast<std::uint16_t>(static_cast<std::int16_t>(FSpec.Rssi))));
-    FOut.Emit(TSTDFrame::MakeWords(6, 0, 1, Percent100(usage / 2), 72, Percent100(100.0), 0));
+    FOut.Emit(TSTDFrame::MakeWords(
+        TCommand::ProcessorInfo, 0, 0, Percent100(usage), 168, Percent100(100.0),
+        static_cast<std::uint16_t>(static_cast<std::int16_t>(FSpec.Rssi))));
+    FOut.Emit(TSTDFrame::MakeWords(TCommand::ProcessorInfo, 0, 1, Percent100(usage / 2), 72,
+                                   Percent100(100.0), 0));
 }
 
 } // namespace kyr5

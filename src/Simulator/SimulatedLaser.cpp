@@ -12,11 +12,12 @@ TSimulatedLaser::TSimulatedLaser(const TUnitSpec& setup, const TMachineModel& ma
                                  double startMs)
     : TSimulatedDevice(TSimUnitKind::Laser, setup, machine, startMs),
       FLaserCurrent(setup.LaserCurrent) {
-    Table().Set(64, [this](const TSTDFrame& f, double) {
+    Table().Set(TCommand::LaserCurrent, [this](const TSTDFrame& f, double) {
         if (f.FrameId() == 1)
             FLaserCurrent = f.Word(1);
-        Context().Out.Emit(TSTDFrame::MakeWords(64, f.FrameId(), f.DeviceId(), 0,
-                                                static_cast<std::uint16_t>(FLaserCurrent), 0, 0));
+        Context().Out.Emit(TSTDFrame::MakeWords(TCommand::LaserCurrent, f.FrameId(), f.DeviceId(),
+                                                0, static_cast<std::uint16_t>(FLaserCurrent), 0,
+                                                0));
     });
 }
 

@@ -4,9 +4,9 @@
 
 namespace kyr5 {
 
-// The laser unit: the common commands plus its laser current (command 64: frame id 0 reads,
-// 1 writes word 1; the answer carries the current in word 2). A current of 0 switches the
-// beam off.
+// The laser unit: the common commands plus its laser current (LaserCurrent: frame id 0
+// reads, 1 writes word 1; the answer carries the current in word 2). A current of 0 switches
+// the beam off.
 class TSimulatedLaser final : public TSimulatedDevice {
 public:
     TSimulatedLaser(const TUnitSpec& setup, const TMachineModel& machine, double startMs);

@@ -11,25 +11,27 @@ namespace kyr5 {
 
 TL2DTransmitter::TL2DTransmitter(TClock& clock) : FClock(clock) {}
 
-bool TL2DTransmitter::SendFrame(int command, int frameId, int deviceId) {
+bool TL2DTransmitter::SendFrame(TCommandCode command, int frameId, int deviceId) {
     return QueueFrame(TSTDFrame::Make(command, frameId, deviceId));
 }
 
-bool TL2DTransmitter::SendFrame(int command, int frameId, int deviceId, std::uint8_t b1,
+bool TL2DTransmitter::SendFrame(TCommandCode command, int frameId, int deviceId, std::uint8_t b1,
                                 std::uint8_t b2, std::uint8_t b3, std::uint8_t b4) {
     return QueueFrame(TSTDFrame::MakeBytes(command, frameId, deviceId, b1, b2, b3, b4));
 }
 
-bool TL2DTransmitter::SendFrame(int command, int frameId, int deviceId, std::uint16_t data1,
-                                std::uint16_t data2, std::uint16_t data3, std::uint16_t data4) {
+bool TL2DTransmitter::SendFrame(TCommandCode command, int frameId, int deviceId,
+                                std::uint16_t data1, std::uint16_t data2, std::uint16_t data3,
+                                std::uint16_t data4) {
     return QueueFrame(TSTDFrame::MakeWords(command, frameId, deviceId, data1, data2, data3, data4));
 }
 
-bool TL2DTransmitter::SendFrame(int command, int frameId, int deviceId, float data1, float data2) {
+bool TL2DTransmitter::SendFrame(TCommandCode command, int frameId, int deviceId, float data1,
+                                float data2) {
     return QueueFrame(TSTDFrame::MakeFloats(command, frameId, deviceId, data1, data2));
 }
 
-bool TL2DTransmitter::SendFrame(int command, int frameId, int deviceId,
+bool TL2DTransmitter::SendFrame(TCommandCode command, int frameId, int deviceId,
                                 std::span<const std::uint8_t> buf) {
     return QueueFrame(TSTDFrame::MakeArray(command, frameId, deviceId, buf));
 }
@@ -97,15 +99,15 @@ bool TL2DTransmitter::WaitForPending(std::stop_token stopToken, std::uint32_t ti
                             [this] { return FPendingCount > 0; });
 }
 
-bool TL2DTransmitter::SendFirmwareProgrammingFrame(TLinkConnection& Device, int command,
+bool TL2DTransmitter::SendFirmwareProgrammingFrame(TLinkConnection& Device, TCommandCode command,
                                                    int frameId, int deviceId,
                                                    std::span<const std::uint8_t> buf) {
     const TSTDFrame frame = TSTDFrame::MakeArray(command, frameId, deviceId, buf);
     return Device.Send(frame.data(), TSTDFrame::kSize);
 }
 
-bool TL2DTransmitter::SendFirmwareProgrammingFrame(TConnection& Device, int command, int frameId,
-                                                   int deviceId,
+bool TL2DTransmitter::SendFirmwareProgrammingFrame(TConnection& Device, TCommandCode command,
+                                                   int frameId, int deviceId,
                                                    std::span<const std::uint8_t> buf) {
     TConnectionLink link(Device);
     return SendFirmwareProgrammingFrame(link, command, frameId, deviceId, buf);
@@ -137,7 +139,7 @@ std::size_t TL2DTransmitter::FindSlot(std::uint32_t key) const {
     return kSlotCount;
 }
 
-bool TL2DTransmitter::SetFrameAck(int command, int frameId, int deviceId) {
+bool TL2DTransmitter::SetFrameAck(TCommandCode command, int frameId, int deviceId) {
     std::lock_guard lock(FLock);
     const std::size_t slot = FindSlot(TSTDFrame::MakeKey(command, frameId, deviceId));
     if (slot == kSlotCount) {
@@ -147,7 +149,7 @@ bool TL2DTransmitter::SetFrameAck(int command, int frameId, int deviceId) {
     return true;
 }
 
-TL2DTransmitter::TAckTicket TL2DTransmitter::AckTicket(int command, int frameId,
+TL2DTransmitter::TAckTicket TL2DTransmitter::AckTicket(TCommandCode command, int frameId,
                                                        int deviceId) const {
     std::lock_guard lock(FLock);
     const std::size_t slot = FindSlot(TSTDFrame::MakeKey(command, frameId, deviceId));
@@ -186,7 +188,7 @@ bool TL2DTransmitter::NextPendingSend(std::size_t from, TPendingSend& send) cons
 void TL2DTransmitter::ConfirmSend(const TPendingSend& send) {
     const std::uint64_t now = FClock.NowMs();
     std::lock_guard lock(FLock);
-    if (send.Frame.Command() == kLinkTestCommand) {
+    if (TCommandCode(send.Frame.Command()) == TCommand::LinkTest) {
         ++FCommunicationLinkTestSendCounter;
         FCommunicationLinkDelay = now;
     }

@@ -34,8 +34,6 @@ public:
     static constexpr std::size_t kSlotCount = 1000;
     // A slot that owes sends is sent again only after this gap since its last send.
     static constexpr std::uint64_t kResendGapMs = 200;
-    // Command of the link-test frame.
-    static constexpr int kLinkTestCommand = 12;
 
     using TSendFunc = std::function<bool(const std::uint8_t* buffer, std::uint32_t size)>;
 
@@ -52,23 +50,24 @@ public:
 
     // Queueing; each returns false only when the frame was dropped (table full of unsent
     // frames).
-    bool SendFrame(int command, int frameId, int deviceId);
-    bool SendFrame(int command, int frameId, int deviceId, std::uint8_t b1, std::uint8_t b2,
-                   std::uint8_t b3, std::uint8_t b4);
-    bool SendFrame(int command, int frameId, int deviceId, std::uint16_t data1, std::uint16_t data2,
-                   std::uint16_t data3, std::uint16_t data4);
-    bool SendFrame(int command, int frameId, int deviceId, float data1, float data2);
-    bool SendFrame(int command, int frameId, int deviceId, std::span<const std::uint8_t> buf);
+    bool SendFrame(TCommandCode command, int frameId, int deviceId);
+    bool SendFrame(TCommandCode command, int frameId, int deviceId, std::uint8_t b1,
+                   std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
+    bool SendFrame(TCommandCode command, int frameId, int deviceId, std::uint16_t data1,
+                   std::uint16_t data2, std::uint16_t data3, std::uint16_t data4);
+    bool SendFrame(TCommandCode command, int frameId, int deviceId, float data1, float data2);
+    bool SendFrame(TCommandCode command, int frameId, int deviceId,
+                   std::span<const std::uint8_t> buf);
     bool QueueFrame(const TSTDFrame& frame);
 
     // Builds the frame and writes it at once through the connection, bypassing the table.
-    bool SendFirmwareProgrammingFrame(TLinkConnection& Device, int command, int frameId,
+    bool SendFirmwareProgrammingFrame(TLinkConnection& Device, TCommandCode command, int frameId,
                                       int deviceId, std::span<const std::uint8_t> buf);
-    bool SendFirmwareProgrammingFrame(TConnection& Device, int command, int frameId, int deviceId,
-                                      std::span<const std::uint8_t> buf);
+    bool SendFirmwareProgrammingFrame(TConnection& Device, TCommandCode command, int frameId,
+                                      int deviceId, std::span<const std::uint8_t> buf);
 
     // Frees the first slot holding the key; returns whether one was freed.
-    bool SetFrameAck(int command, int frameId, int deviceId);
+    bool SetFrameAck(TCommandCode command, int frameId, int deviceId);
 
     // The queued frame an answer acknowledges, noted when the answer arrives. Applying the
     // answer may queue the same command again (a caller reacting to the reply); the
@@ -78,7 +77,7 @@ public:
         std::size_t Index = kSlotCount; // kSlotCount: no slot held the key
         std::uint32_t Generation = 0;
     };
-    TAckTicket AckTicket(int command, int frameId, int deviceId) const;
+    TAckTicket AckTicket(TCommandCode command, int frameId, int deviceId) const;
     bool SetFrameAck(const TAckTicket& ticket);
 
     // One transmit pass over the table (see the class comment); stops early on a stop

@@ -15,10 +15,10 @@ constexpr std::size_t kCRCOffset = 12;
 
 } // namespace
 
-TSTDFrame TSTDFrame::Header(int command, int frameId, int deviceId) {
+TSTDFrame TSTDFrame::Header(TCommandCode command, int frameId, int deviceId) {
     TSTDFrame frame;
     frame.FBytes[0] = kFrameStart;
-    frame.FBytes[1] = static_cast<std::uint8_t>(command & 0xFF);
+    frame.FBytes[1] = command.Byte();
     frame.FBytes[2] = static_cast<std::uint8_t>(frameId & 0xFF);
     frame.FBytes[3] = static_cast<std::uint8_t>(deviceId & 0xFF);
     return frame;
@@ -28,13 +28,13 @@ void TSTDFrame::SealCRC() {
     WriteU32LE(FBytes.data() + kCRCOffset, TFrame32BitCRC::CalculateCRC(FBytes.data(), kCRCOffset));
 }
 
-TSTDFrame TSTDFrame::Make(int command, int frameId, int deviceId) {
+TSTDFrame TSTDFrame::Make(TCommandCode command, int frameId, int deviceId) {
     TSTDFrame frame = Header(command, frameId, deviceId);
     frame.SealCRC();
     return frame;
 }
 
-TSTDFrame TSTDFrame::MakeBytes(int command, int frameId, int deviceId, std::uint8_t b1,
+TSTDFrame TSTDFrame::MakeBytes(TCommandCode command, int frameId, int deviceId, std::uint8_t b1,
                                std::uint8_t b2, std::uint8_t b3, std::uint8_t b4) {
     TSTDFrame frame = Header(command, frameId, deviceId);
     frame.FBytes[4] = b1;
@@ -45,7 +45,7 @@ TSTDFrame TSTDFrame::MakeBytes(int command, int frameId, int deviceId, std::uint
     return frame;
 }
 
-TSTDFrame TSTDFrame::MakeWords(int command, int frameId, int deviceId, std::uint16_t data1,
+TSTDFrame TSTDFrame::MakeWords(TCommandCode command, int frameId, int deviceId, std::uint16_t data1,
                                std::uint16_t data2, std::uint16_t data3, std::uint16_t data4) {
     TSTDFrame frame = Header(command, frameId, deviceId);
     WriteU16LE(frame.FBytes.data() + 4, data1);
@@ -56,7 +56,8 @@ TSTDFrame TSTDFrame::MakeWords(int command, int frameId, int deviceId, std::uint
     return frame;
 }
 
-TSTDFrame TSTDFrame::MakeFloats(int command, int frameId, int deviceId, float data1, float data2) {
+TSTDFrame TSTDFrame::MakeFloats(TCommandCode command, int frameId, int deviceId, float data1,
+                                float data2) {
     TSTDFrame frame = Header(command, frameId, deviceId);
     WriteF32LE(frame.FBytes.data() + 4, data1);
     WriteF32LE(frame.FBytes.data() + 8, data2);
@@ -64,7 +65,7 @@ TSTDFrame TSTDFrame::MakeFloats(int command, int frameId, int deviceId, float da
     return frame;
 }
 
-TSTDFrame TSTDFrame::MakeArray(int command, int frameId, int deviceId,
+TSTDFrame TSTDFrame::MakeArray(TCommandCode command, int frameId, int deviceId,
                                std::span<const std::uint8_t> buf) {
     TSTDFrame frame = Header(command, frameId, deviceId);
     const std::size_t count = std::min(buf.size(), kPayloadSize);

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "Connection/Frames/CommandNumbers.h"
+
 namespace kyr5 {
 
 // The standard frame: 16 bytes exchanged with both devices in both directions.
@@ -26,15 +28,16 @@ public:
     // All-zero bytes (not a valid frame until built).
     TSTDFrame() = default;
 
-    // The five payload forms of the sender. Header values are reduced to 8 bits.
-    static TSTDFrame Make(int command, int frameId, int deviceId);
-    static TSTDFrame MakeBytes(int command, int frameId, int deviceId, std::uint8_t b1,
+    // The five payload forms of the sender. Frame and device ids are reduced to 8 bits.
+    static TSTDFrame Make(TCommandCode command, int frameId, int deviceId);
+    static TSTDFrame MakeBytes(TCommandCode command, int frameId, int deviceId, std::uint8_t b1,
                                std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
-    static TSTDFrame MakeWords(int command, int frameId, int deviceId, std::uint16_t data1,
+    static TSTDFrame MakeWords(TCommandCode command, int frameId, int deviceId, std::uint16_t data1,
                                std::uint16_t data2, std::uint16_t data3, std::uint16_t data4);
-    static TSTDFrame MakeFloats(int command, int frameId, int deviceId, float data1, float data2);
+    static TSTDFrame MakeFloats(TCommandCode command, int frameId, int deviceId, float data1,
+                                float data2);
     // First eight bytes of buf; missing bytes are 0, bytes beyond the eighth are ignored.
-    static TSTDFrame MakeArray(int command, int frameId, int deviceId,
+    static TSTDFrame MakeArray(TCommandCode command, int frameId, int deviceId,
                                std::span<const std::uint8_t> buf);
 
     // Copies 16 bytes as they are (no check).
@@ -58,8 +61,8 @@ public:
 
     // Command * 65536 + FrameId * 256 + DeviceId.
     std::uint32_t Key() const { return MakeKey(Command(), FrameId(), DeviceId()); }
-    static std::uint32_t MakeKey(int command, int frameId, int deviceId) {
-        return (static_cast<std::uint32_t>(command & 0xFF) << 16) |
+    static std::uint32_t MakeKey(TCommandCode command, int frameId, int deviceId) {
+        return (static_cast<std::uint32_t>(command.Byte()) << 16) |
                (static_cast<std::uint32_t>(frameId & 0xFF) << 8) |
                static_cast<std::uint32_t>(deviceId & 0xFF);
     }
@@ -73,7 +76,7 @@ public:
     friend bool operator==(const TSTDFrame&, const TSTDFrame&) = default;
 
 private:
-    static TSTDFrame Header(int command, int frameId, int deviceId);
+    static TSTDFrame Header(TCommandCode command, int frameId, int deviceId);
     void SealCRC();
 
     std::array<std::uint8_t, kSize> FBytes{};

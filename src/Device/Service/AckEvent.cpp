@@ -19,13 +19,12 @@ int TAckEvent::FStatus() const {
     return FLastStatus;
 }
 
-bool TAckEvent::WaitFor(std::uint64_t timeoutMs, int expected) {
+bool TAckEvent::WaitFor(std::uint64_t timeoutMs, TCommand expected) {
     const std::uint64_t deadline = FClock.NowMs() + timeoutMs;
     for (;;) {
         {
             std::lock_guard lock(FLock);
-            if (expected >= 0 && expected < 256 &&
-                FReceived.test(static_cast<std::size_t>(expected)))
+            if (FReceived.test(TCommandCode(expected).Byte()))
                 return true;
         }
         if (FClock.NowMs() >= deadline)

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Common/Clock.h"
+#include "Connection/Frames/CommandNumbers.h"
 
 namespace kyr5 {
 
@@ -18,8 +19,8 @@ public:
     explicit TAckEvent(TClock& clock) : FClock(clock) {}
     void SetEvent(int status);
     void ResetEvent();
-    // True once an acknowledgement with the expected code was recorded within timeoutMs.
-    bool WaitFor(std::uint64_t timeoutMs, int expected);
+    // True once an acknowledgement of the expected command was recorded within timeoutMs.
+    bool WaitFor(std::uint64_t timeoutMs, TCommand expected);
     int FStatus() const;
 
 private:

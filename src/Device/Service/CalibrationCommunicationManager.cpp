@@ -54,12 +54,13 @@ void TCalibrationCommunicationManager::Write(float pitch, int n, bool withPoints
                 Suspend(false);
         }
     } hold(FSuspendWatchdog);
-    FTransmitter.SendFrame(kWriteCommand, 255, 255);
+    FTransmitter.SendFrame(TCommand::CalibrationTableWrite, 255, 255);
     SetState(_startFrameSent);
     FClock.SleepMs(kFrameGapMs);
     WaitForStartAck();
     const auto pitchBits = std::bit_cast<std::uint32_t>(pitch);
-    FTransmitter.SendFrame(kWriteCommand, 255, 255, static_cast<std::uint16_t>(pitchBits & 0xFFFF),
+    FTransmitter.SendFrame(TCommand::CalibrationTableWrite, 255, 255,
+                           static_cast<std::uint16_t>(pitchBits & 0xFFFF),
                            static_cast<std::uint16_t>(pitchBits >> 16),
                            static_cast<std::uint16_t>(n), std::uint16_t{0});
     SetState(_paramteresFrameSent);
@@ -78,19 +79,20 @@ void TCalibrationCommunicationManager::Write(float pitch, int n, bool withPoints
                 FIndexX.store(j);
                 FIndexY.store(rows - i - 1);
                 const TPoint3D& e = row[static_cast<std::size_t>(j)];
-                FTransmitter.SendFrame(kWriteCommand, j, rows - i - 1, e.X, e.Y);
+                FTransmitter.SendFrame(TCommand::CalibrationTableWrite, j, rows - i - 1, e.X, e.Y);
                 NotifyAllObservers();
                 FClock.SleepMs(kFrameGapMs);
             }
         }
     }
-    FTransmitter.SendFrame(kWriteCommand, 254, 255);
+    FTransmitter.SendFrame(TCommand::CalibrationTableWrite, 254, 255);
     SetState(_endFrameSent);
 }
 
 void TCalibrationCommunicationManager::WaitForStartAck() {
     for (std::uint64_t waited = 0; waited < kStartAckWaitMs; waited += kStartAckPollMs) {
-        if (FTransmitter.AckTicket(kWriteCommand, 255, 255).Index == TL2DTransmitter::kSlotCount)
+        if (FTransmitter.AckTicket(TCommand::CalibrationTableWrite, 255, 255).Index ==
+            TL2DTransmitter::kSlotCount)
             return;
         FClock.SleepMs(kStartAckPollMs);
     }
@@ -112,7 +114,7 @@ void TCalibrationCommunicationManager::resetCalibrationTable() {
 }
 
 void TCalibrationCommunicationManager::readCalibrationData() {
-    FTransmitter.SendFrame(kReadCommand, 255, 255);
+    FTransmitter.SendFrame(TCommand::CalibrationTableRead, 255, 255);
 }
 
 void TCalibrationCommunicationManager::receiveFrame(int frameID, int DeviceId, std::uint16_t data1,

@@ -27,9 +27,9 @@ enum TCalibrationState : std::uint8_t {
     _endFrameSent
 };
 
-// Writes the calibration table into the detector (command 58) and reads it back (command 59).
-// Writing blocks the calling thread 25 ms per frame; reading is driven by receiveFrame on the
-// detector's receiving thread. Observers are notified at every step.
+// Writes the calibration table into the detector (CalibrationTableWrite) and reads it back
+// (CalibrationTableRead). Writing blocks the calling thread 25 ms per frame; reading is driven
+// by receiveFrame on the detector's receiving thread. Observers are notified at every step.
 class TCalibrationCommunicationManager : public TDualLink {
 public:
     static constexpr std::uint64_t kFrameGapMs = 25;
@@ -38,8 +38,6 @@ public:
     // that neither replaces the other nor is freed by the other's echo.
     static constexpr std::uint64_t kStartAckWaitMs = 2000;
     static constexpr std::uint64_t kStartAckPollMs = 5;
-    static constexpr int kWriteCommand = 58;
-    static constexpr int kReadCommand = 59;
 
     // suspendWatchdog(true) before a write, (false) after it, also when the write throws.
     TCalibrationCommunicationManager(TL2DTransmitter& detector, TClock& clock = SystemClock(),

@@ -6,14 +6,6 @@ namespace kyr5 {
 
 namespace {
 
-constexpr int kReset = 21;
-constexpr int kInBootLoader = 16;
-constexpr int kSwitch = 17;
-constexpr int kErase = 18;
-constexpr int kAddress = 19;
-constexpr int kProgram = 20;
-constexpr int kCompleted = 22;
-constexpr int kEndOfBlock = 23;
 constexpr std::size_t kFrameBytes = 8;
 
 } // namespace
@@ -49,8 +41,8 @@ std::string TFirmwareUpdater::GetErrorAsString() const {
     return kTexts.at(FError.load());
 }
 
-void TFirmwareUpdater::SetAckEvent(int frameId) {
-    FAckEvent.SetEvent(frameId);
+void TFirmwareUpdater::SetAckEvent(int command) {
+    FAckEvent.SetEvent(command);
 }
 
 // A failure status is kept until the next block starts, so later successful answers to the
@@ -70,7 +62,7 @@ void TFirmwareUpdater::SetProgress(int percent) {
     NotifyAllObservers();
 }
 
-bool TFirmwareUpdater::AckStep(int command, int ack, std::uint64_t timeoutMs,
+bool TFirmwareUpdater::AckStep(TCommand command, TCommand ack, std::uint64_t timeoutMs,
                                TFirmwareUpdaterErrors error, std::uint32_t value, bool withValue) {
     FAckEvent.ResetEvent();
     if (withValue)
@@ -79,7 +71,7 @@ bool TFirmwareUpdater::AckStep(int command, int ack, std::uint64_t timeoutMs,
                                std::uint16_t{0});
     else
         FTransmitter.SendFrame(command, 0, FDeviceId);
-    if (command == kReset)
+    if (command == TCommand::FirmwareReset)
         FClock.SleepMs(kResetSleepMs);
     if (FAckEvent.WaitFor(timeoutMs, ack))
         return true;
@@ -88,17 +80,20 @@ bool TFirmwareUpdater::AckStep(int command, int ack, std::uint64_t timeoutMs,
 }
 
 bool TFirmwareUpdater::Reset() {
-    if (AckStep(kReset, kInBootLoader, kResetAckTimeoutMs, _fue_reset_error))
+    if (AckStep(TCommand::FirmwareReset, TCommand::FirmwareInBootLoader, kResetAckTimeoutMs,
+                _fue_reset_error))
         return true;
     SetError(_fue_none);
-    return AckStep(kReset, kInBootLoader, kResetAckTimeoutMs, _fue_reset_error);
+    return AckStep(TCommand::FirmwareReset, TCommand::FirmwareInBootLoader, kResetAckTimeoutMs,
+                   _fue_reset_error);
 }
 
 bool TFirmwareUpdater::SendBlock(const TFirmwareData& block, std::size_t& bytesSent) {
     FStatus.store(0);
     const std::size_t frames = (block.Data.size() + kFrameBytes - 1) / kFrameBytes;
     // A missing address acknowledgement is recorded, but the block is still finished.
-    AckStep(kAddress, kAddress, kBlockAckTimeoutMs, _fue_programming_timeout, block.address, true);
+    AckStep(TCommand::FirmwareAddress, TCommand::FirmwareAddress, kBlockAckTimeoutMs,
+            _fue_programming_timeout, block.address, true);
     for (std::size_t frame = 0; frame < frames; ++frame) {
         std::array<std::uint8_t, kFrameBytes> bytes{};
         bytes.fill(0xFF);
@@ -107,14 +102,15 @@ bool TFirmwareUpdater::SendBlock(const TFirmwareData& block, std::size_t& bytesS
             if (index < block.Data.size())
                 bytes[i] = block.Data[index];
         }
-        FTransmitter.SendFirmwareProgrammingFrame(FDevice, kProgram, 0, FDeviceId, bytes);
+        FTransmitter.SendFirmwareProgrammingFrame(FDevice, TCommand::FirmwareProgram, 0, FDeviceId,
+                                                  bytes);
         bytesSent += kFrameBytes;
         SetProgress(static_cast<int>(bytesSent * 100 / FDataCount.load()));
         FClock.SleepMs(kFramePauseMs);
     }
     const auto end = static_cast<std::uint32_t>(block.address + kFrameBytes * frames);
-    const bool ended =
-        AckStep(kEndOfBlock, kEndOfBlock, kBlockAckTimeoutMs, _fue_programming_timeout, end, true);
+    const bool ended = AckStep(TCommand::FirmwareEndOfBlock, TCommand::FirmwareEndOfBlock,
+                               kBlockAckTimeoutMs, _fue_programming_timeout, end, true);
     if (ended && FStatus.load() != 0) {
         SetError(_fue_programming_error);
         SetProgress(0);
@@ -148,8 +144,11 @@ void TFirmwareUpdater::RunUpdate(const std::filesystem::path& path) {
         SetError(_fue_readfile);
         return;
     }
-    if (!Reset() || !AckStep(kSwitch, kSwitch, kSwitchAckTimeoutMs, _fue_switch_to_programming) ||
-        !AckStep(kErase, kErase, kEraseAckTimeoutMs, _fue_erasing_timeout))
+    if (!Reset() ||
+        !AckStep(TCommand::FirmwareSwitchToProgramming, TCommand::FirmwareSwitchToProgramming,
+                 kSwitchAckTimeoutMs, _fue_switch_to_programming) ||
+        !AckStep(TCommand::FirmwareErase, TCommand::FirmwareErase, kEraseAckTimeoutMs,
+                 _fue_erasing_timeout))
         return;
     if (FStatus.exchange(0) != 0) {
         SetError(_fue_programming_error);
@@ -163,7 +162,7 @@ void TFirmwareUpdater::RunUpdate(const std::filesystem::path& path) {
         if (!SendBlock(block, bytesSent))
             return;
     }
-    FTransmitter.SendFrame(kCompleted, 0, FDeviceId);
+    FTransmitter.SendFrame(TCommand::FirmwareTransferCompleted, 0, FDeviceId);
     FClock.SleepMs(kCompletedSleepMs);
     FTime.store(FClock.NowMs() - FTime.load());
     SetProgress(100);

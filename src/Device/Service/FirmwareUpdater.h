@@ -9,6 +9,7 @@
 
 #include "Common/Clock.h"
 #include "Common/Subject.h"
+#include "Connection/Frames/CommandNumbers.h"
 #include "Connection/Frames/L2DTransmitter.h"
 #include "Connection/Frames/LinkConnection.h"
 #include "Device/2D.h"
@@ -60,7 +61,7 @@ public:
     void RunThreadedUpdate(const std::filesystem::path& path);
     void WaitForThread();
 
-    void SetAckEvent(int frameId) override;
+    void SetAckEvent(int command) override;
     void SetStatus(int status) override;
 
     std::string GetErrorAsString() const;
@@ -73,8 +74,8 @@ public:
 private:
     void SetError(TFirmwareUpdaterErrors error);
     void SetProgress(int percent);
-    bool AckStep(int command, int ack, std::uint64_t timeoutMs, TFirmwareUpdaterErrors error,
-                 std::uint32_t value = 0, bool withValue = false);
+    bool AckStep(TCommand command, TCommand ack, std::uint64_t timeoutMs,
+                 TFirmwareUpdaterErrors error, std::uint32_t value = 0, bool withValue = false);
     bool Reset();
     bool SendBlock(const TFirmwareData& block, std::size_t& bytesSent);
     void RunUpdate(const std::filesystem::path& path);
