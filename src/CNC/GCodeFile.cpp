@@ -3,11 +3,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+
+#include "Lang/TextEncoding.h"
 
 namespace kyr5 {
 
@@ -31,54 +32,8 @@ constexpr std::array<const char*, 0xC0> kLatinBaseLetters = {
     "U", "u", "U",  "u",  "W", "w", "Y",  "y", "Y", "Z",  "z", "Z", "z", "Z", "z",  "s",
 };
 
-// Reads one UTF-8 character at text[pos]; returns its code point and advances pos, or
-// returns -1 and advances by one byte for a malformed sequence.
-std::int32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    int length = 0;
-    std::int32_t codePoint = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        ++pos;
-        return -1;
-    }
-    if (pos + static_cast<std::size_t>(length) > text.size()) {
-        ++pos;
-        return -1;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return -1;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const bool overlong =
-        (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-    if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        ++pos;
-        return -1;
-    }
-    pos += static_cast<std::size_t>(length);
-    return codePoint;
-}
-
 // ASCII for a character outside ASCII, or nullptr when there is none.
-const char* AsciiFor(std::int32_t codePoint) {
+const char* AsciiFor(char32_t codePoint) {
     if (codePoint >= 0xC0 && codePoint <= 0x17F) {
         const char* letters = kLatinBaseLetters[static_cast<std::size_t>(codePoint - 0xC0)];
         return letters[0] == '?' ? nullptr : letters;
@@ -189,10 +144,11 @@ TGCodeFileText EncodeGCodeFileText(std::string_view utf8Text) {
             continue;
         }
         lineOpen = true;
-        const std::int32_t codePoint = NextCodePoint(utf8Text, pos);
-        if (codePoint >= 0 && codePoint < 0x80) {
-            result.Bytes += static_cast<char>(codePoint);
-        } else if (const char* ascii = codePoint < 0 ? nullptr : AsciiFor(codePoint)) {
+        const TUtf8Char character = DecodeUtf8Char(utf8Text.substr(pos));
+        pos += character.Length == 0 ? 1 : character.Length; // a malformed byte alone
+        if (character.Length != 0 && character.Code < 0x80) {
+            result.Bytes += static_cast<char>(character.Code);
+        } else if (const char* ascii = character.Length == 0 ? nullptr : AsciiFor(character.Code)) {
             result.Bytes += ascii;
             ++result.Transliterated;
         } else {

@@ -29,6 +29,7 @@ TCalibrationView::TCalibrationView(TCalibrationController& controller, T2D& dete
       FOffsetChecked(waitClock != nullptr ? *waitClock : mainLoop.Clock()) {}
 
 TCalibrationView::~TCalibrationView() {
+    FLiveness.Revoke();
     WaitForStartThread();
     if (FDoCalcOffset.exchange(false))
         FDetector.FXYData.RemoveObserver(this);
@@ -78,7 +79,7 @@ void TCalibrationView::OnMain(TMainLoop::TTask task) {
     if (FMainLoop.IsMainThread())
         task();
     else
-        FMainLoop.Post(std::move(task));
+        FMainLoop.Post(FLiveness.Guard(std::move(task)));
 }
 
 void TCalibrationView::startThread() {

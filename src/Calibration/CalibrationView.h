@@ -14,6 +14,7 @@
 #include "Calibration/CalibrationTimer.h"
 #include "Calibration/CalibrationViewState.h"
 #include "Calibration/CalibrationWindow.h"
+#include "Common/LivenessToken.h"
 #include "Common/MainLoop.h"
 #include "Lang/Lang.h"
 
@@ -24,7 +25,7 @@ namespace kyr5 {
 // captured points, the transfer's progress and the offset search, and passes loads, saves
 // and transfers to the controller. It observes the controller and the transfer manager
 // while it is initialised; the controller observes it. Window work always runs on the main
-// thread.
+// thread; work queued there from other threads is dropped once the view is gone.
 class TCalibrationView : public TCalibrationViewState {
 public:
     static constexpr std::uint64_t kAnswerWaitMs = 5000;
@@ -113,6 +114,9 @@ private:
     std::atomic<bool> FDoCalcOffset{false};
     int FGridRows = 0;
     std::jthread FStartThread;
+    // Revoked first in the destructor: window work still queued then is dropped. The start
+    // thread and the hooks and observers that post are ended in the destructor's body.
+    TLivenessToken FLiveness;
 };
 
 } // namespace kyr5

@@ -21,7 +21,8 @@ public:
 
 // Where a device's dispatch reaches parts above the device layer. Every hook is optional.
 // The data hooks run on the receiving thread; the refresh hooks are posted to the main
-// thread when the device has a main loop.
+// thread when the device has a main loop, so a refresh hook that uses an object is guarded
+// by that object's TLivenessToken.
 struct TDeviceHooks {
     // Offset and scale answers, for the calibration view.
     std::function<void(float x, float y)> OffsetReceived;

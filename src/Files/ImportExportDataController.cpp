@@ -8,7 +8,7 @@
 #include "Common/Log.h"
 #include "Files/MeasurementDocument.h"
 #include "Files/TextImport.h"
-#include "Files/Utf16.h"
+#include "Lang/TextEncoding.h"
 #include "Records/FileIO.h"
 
 namespace kyr5 {
@@ -151,13 +151,9 @@ void TImportExportDataController::loadFromTxt(const std::filesystem::path& path,
 }
 
 void TImportExportDataController::writeString(TMemoryStream& FileStream, const std::string& value) {
-    const std::u16string Units = Utf8ToUtf16(value);
-    FileStream.WriteUInt32(static_cast<std::uint32_t>(Units.size() * 2));
-    for (const char16_t Unit : Units) {
-        const std::uint8_t Pair[2] = {static_cast<std::uint8_t>(Unit & 0xFF),
-                                      static_cast<std::uint8_t>(Unit >> 8)};
-        FileStream.Write(Pair);
-    }
+    const std::string Bytes = EncodeUtf16Le(value, false);
+    FileStream.WriteUInt32(static_cast<std::uint32_t>(Bytes.size()));
+    FileStream.Write({reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()});
 }
 
 std::string TImportExportDataController::readString(TMemoryStream& FileStream) {
@@ -167,10 +163,7 @@ std::string TImportExportDataController::readString(TMemoryStream& FileStream) {
         throw EReadError("Stream read error");
     std::vector<std::uint8_t> Raw(ByteCount);
     FileStream.ReadBuffer(Raw);
-    std::u16string Units;
-    for (std::size_t i = 0; i + 1 < Raw.size(); i += 2)
-        Units += static_cast<char16_t>(Raw[i] | (Raw[i + 1] << 8));
-    return Utf16ToUtf8(Units);
+    return DecodeUtf16Le({reinterpret_cast<const char*>(Raw.data()), Raw.size()});
 }
 
 } // namespace kyr5

@@ -43,7 +43,7 @@ public:
     void loadFromTxt(const std::filesystem::path& path, TSeriesDataOwner& Controller,
                      bool doEvaluation);
 
-    // A 32-bit byte count and the UTF-16 code units of the text.
+    // A 32-bit byte count and the UTF-16 code units of the text (little endian).
     static void writeString(TMemoryStream& FileStream, const std::string& value);
     static std::string readString(TMemoryStream& FileStream);
 

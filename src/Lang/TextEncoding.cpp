@@ -54,14 +54,12 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-// One UTF-8 sequence: its length in bytes and its code point; length 0 when the bytes at
-// the start of the text are no valid sequence (overlong, surrogate, beyond U+10FFFF, cut).
-struct TUtf8Char {
-    std::size_t Length = 0;
-    char32_t Code = 0;
-};
+} // namespace
 
-TUtf8Char DecodeUtf8At(std::string_view text) {
+TUtf8Char DecodeUtf8Char(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
     const auto lead = static_cast<std::uint8_t>(text[0]);
     TUtf8Char c;
     if (lead < 0x80) {
@@ -92,11 +90,13 @@ TUtf8Char DecodeUtf8At(std::string_view text) {
     return c;
 }
 
+namespace {
+
 // Calls visit with every code point of the text, U+FFFD for each byte that starts no valid
 // sequence.
 template <typename TVisit> void ForEachCodePoint(std::string_view text, TVisit visit) {
     while (!text.empty()) {
-        const TUtf8Char c = DecodeUtf8At(text);
+        const TUtf8Char c = DecodeUtf8Char(text);
         visit(c.Length == 0 ? kReplacement : c.Code);
         text.remove_prefix(c.Length == 0 ? 1 : c.Length);
     }
@@ -118,6 +118,10 @@ std::string DecodeTextFile(std::string_view bytes) {
     out.reserve(bytes.size());
     ForEachCodePoint(bytes, [&out](char32_t code) { AppendUtf8(out, code); });
     return out;
+}
+
+std::string DecodeUtf16Le(std::string_view bytes) {
+    return DecodeUtf16(bytes, false);
 }
 
 std::string EncodeUtf16Le(std::string_view utf8, bool withByteOrderMark) {

@@ -19,13 +19,8 @@ TBasicMeasController::~TBasicMeasController() = default;
 
 void TBasicMeasController::EndStop(bool Claimed, TMainLoop* MainLoop) {
     if (MainLoop != nullptr && !MainLoop->IsMainThread()) {
-        if (Claimed) {
-            std::weak_ptr<int> Alive = FAlive;
-            MainLoop->Post([this, Alive] {
-                if (Alive.lock())
-                    FinishPendingStop();
-            });
-        }
+        if (Claimed)
+            MainLoop->Post(FLiveness.Guard([this] { FinishPendingStop(); }));
         return;
     }
     DetachFromDevices();

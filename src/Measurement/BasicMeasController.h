@@ -8,6 +8,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "Common/LivenessToken.h"
 #include "Common/MainLoop.h"
 #include "Common/MainLoopTimer.h"
 #include "Common/Subject.h"
@@ -119,8 +120,10 @@ protected:
     std::optional<TPendingStop> FPendingStop; // guarded by the series lock
 
 private:
-    // Lets a completion posted to the main loop find out that the controller is gone.
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    // Drops a stop completion still queued on the main loop when the controller goes. The
+    // concrete controllers' destructors stop the receiving-thread notifications, which post
+    // it, before this base part and its token are destroyed.
+    TLivenessToken FLiveness;
 };
 
 } // namespace kyr5

@@ -6,10 +6,10 @@ namespace kyr5 {
 
 TServicePassword::TServicePassword(TServiceCode code, TMainLoop& mainLoop, TToggleHandler onToggle)
     : FCode(std::move(code)), FMainLoop(mainLoop), FOnToggle(std::move(onToggle)),
-      FAlive(std::make_shared<bool>(true)), FWorker([this](std::stop_token stop) { Run(stop); }) {}
+      FWorker([this](std::stop_token stop) { Run(stop); }) {}
 
 TServicePassword::~TServicePassword() {
-    *FAlive = false;
+    FLiveness.Revoke();
     FWorker.request_stop();
     FWake.notify_all();
 }
@@ -74,15 +74,12 @@ void TServicePassword::Check(const TCandidate& candidate) {
         std::lock_guard lock(FLock);
         FSkipBefore = candidate.Sequence + FCode.Length();
     }
-    FMainLoop.Post([this, alive = FAlive] {
-        if (!*alive) {
-            return;
-        }
+    FMainLoop.Post(FLiveness.Guard([this] {
         const bool on = ToggleServiceMode();
         if (FOnToggle) {
             FOnToggle(on);
         }
-    });
+    }));
 }
 
 } // namespace kyr5

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "Common/LivenessToken.h"
 #include "Common/MainLoop.h"
 #include "Shell/ServiceCode.h"
 
@@ -49,8 +49,7 @@ private:
     const TServiceCode FCode;
     TMainLoop& FMainLoop;
     TToggleHandler FOnToggle;
-    std::shared_ptr<bool> FAlive; // read on the main thread by posted results
-    std::string FTyped;           // the last N characters (main thread only)
+    std::string FTyped; // the last N characters (main thread only)
     std::uint64_t FTypedCount = 0;
 
     std::mutex FLock;
@@ -59,7 +58,9 @@ private:
     std::deque<TCandidate> FQueue;
     bool FChecking = false;
     std::uint64_t FSkipBefore = 0; // candidates overlapping the last match
-    std::jthread FWorker;          // last: stopped and joined first
+    // Revoked first in the destructor; outlives the worker, which guards its results with it.
+    TLivenessToken FLiveness;
+    std::jthread FWorker; // last: stopped and joined first
 };
 
 } // namespace kyr5

@@ -36,7 +36,7 @@ TStraightnessMeasController::TStraightnessMeasController(const TMeasDevices& Dev
 
 TStraightnessMeasController::~TStraightnessMeasController() {
     // After these return no receiving-thread notification runs any more; a completion
-    // still queued on the main loop finds FAlive gone.
+    // still queued on the main loop is dropped by the base's liveness token.
     if (FDevices.Detector != nullptr)
         FDevices.Detector->FXYData.RemoveObserver(this);
     FSignalController.RemoveObserver(this);

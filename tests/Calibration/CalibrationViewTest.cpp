@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,6 +269,67 @@ TEST_F(CalibrationView, OffsetSearch) {
     Loop.ProcessPending();
     EXPECT_EQ(Window.OffsetLabel, "Min X: -30,000 Max X: 50,000\r\nMin Y: -60 Max X:  40");
     EXPECT_EQ(Window.Offset, (std::pair<double, double>{10, -10}));
+}
+
+// Window work that another thread queued is dropped when the view goes before the main loop
+// runs it: the start sequence, the detector's answers and the offset search's beam
+// positions. Each case first shows that its work does reach the window of a live view.
+TEST(CalibrationViewLifetime, WorkQueuedByOtherThreadsIsDroppedWithTheView) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TCalibrationView&, T2D&)> Trigger; // on another thread
+        std::function<bool(const TFakeWindow&)> Shown;
+    };
+    const TCase cases[] = {
+        {"start sequence",
+         [](TCalibrationView& view, T2D&) {
+             view.startThread();
+             view.WaitForStartThread();
+         },
+         [](const TFakeWindow& w) { return !w.Busy.empty() && !w.Status.empty(); }},
+        {"scale answer",
+         [](TCalibrationView&, T2D& detector) {
+             detector.DecodeFrame(TSTDFrame::MakeFloats(55, 0, 0, 1.5f, 2.5f));
+         },
+         [](const TFakeWindow& w) {
+             return w.Scale == std::pair<double, double>{1.5, 2.5};
+         }},
+        {"offset answer",
+         [](TCalibrationView&, T2D& detector) {
+             detector.DecodeFrame(TSTDFrame::MakeFloats(54, 0, 0, 3.0f, 4.0f));
+         },
+         [](const TFakeWindow& w) {
+             return w.Offset == std::pair<double, double>{3, 4};
+         }},
+        {"offset search",
+         [](TCalibrationView&, T2D& detector) {
+             detector.DecodeFrame(TSTDFrame::MakeFloats(4, 0, 200, 10.0f, 20.0f));
+         },
+         [](const TFakeWindow& w) { return !w.OffsetLabel.empty(); }},
+    };
+    for (const TCase& c : cases) {
+        for (const bool destroyFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) +
+                         (destroyFirst ? ", view destroyed" : ", view alive"));
+            TManualMainLoop loop;
+            T2D detector{&loop, loop.ManualClock()};
+            test::TTempFolder folder;
+            TCalibrationController controller{detector, loop.ManualClock(), folder.Path};
+            TFakeWindow window;
+            auto view = std::make_unique<TCalibrationView>(controller, detector, loop);
+            view->init(window);
+            view->startOffsetSearch(); // on throughout, for the beam-position case
+            loop.ProcessPending();
+            ASSERT_FALSE(c.Shown(window));
+
+            std::thread([&] { c.Trigger(*view, detector); }).join();
+            if (destroyFirst) {
+                view.reset();
+            }
+            EXPECT_GT(loop.ProcessPending(), 0) << "nothing was queued";
+            EXPECT_EQ(c.Shown(window), !destroyFirst);
+        }
+    }
 }
 
 } // namespace

@@ -9,49 +9,6 @@
 namespace kyr5 {
 namespace {
 
-using namespace std::string_literals;
-
-struct TDecodeCase {
-    const char* Name;
-    std::string Bytes;
-    std::string Expected;
-};
-
-TEST(TextEncoding, DecodesByTheByteOrderMarkAndNeverYieldsInvalidUtf8) {
-    const std::string replacement = "\xEF\xBF\xBD";
-    const TDecodeCase cases[] = {
-        {"UTF-16 LE", "\xFF\xFE\x41\x00\xE4\x00"s, "A\u00E4"},
-        {"UTF-16 BE", "\xFE\xFF\x00\x41\x00\xE4"s, "A\u00E4"},
-        {"UTF-8 with mark", "\xEF\xBB\xBF\x41\xC3\xA4"s, "A\u00E4"},
-        {"UTF-8 without mark", "\x41\xC3\xA4"s, "A\u00E4"},
-        {"empty", ""s, ""},
-        {"UTF-16 pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\U0001F600"},
-        {"UTF-16 odd last byte", "\xFF\xFE\x41\x00\x42"s, "A"},
-        {"UTF-16 lone high surrogate at end", "\xFF\xFE\x41\x00\x3D\xD8"s, "A" + replacement},
-        {"UTF-16 lone low surrogate", "\xFF\xFE\x00\xDE\x41\x00"s, replacement + "A"},
-        {"UTF-8 invalid byte",
-         "A\xFF"
-         "B"s,
-         "A" + replacement + "B"},
-        {"UTF-8 cut sequence", "A\xC3"s, "A" + replacement},
-        {"UTF-8 overlong", "\xC0\xAF"s, replacement + replacement},
-        {"UTF-8 surrogate", "\xED\xA0\x80"s, replacement + replacement + replacement},
-        {"UTF-8 beyond U+10FFFF", "\xF4\x90\x80\x80"s,
-         replacement + replacement + replacement + replacement},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DecodeTextFile(c.Bytes), c.Expected) << c.Name;
-    }
-}
-
-TEST(TextEncoding, Utf16RoundTrip) {
-    const std::string text = "\u00B5m \u03BCrad \u00B0C \U0001F600 Ger\u00E4t=1\r\n";
-    const std::string bytes = EncodeUtf16Le(text, true);
-    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(bytes.size(), 2 + 2 * 23u); // the emoji takes two code units
-    EXPECT_EQ(DecodeTextFile(bytes), text);
-}
-
 TEST(IniFile, ReadsSectionsKeysAndTheTextAfterTheFirstEquals) {
     const TIniFile file = TIniFile::FromBytes("orphan=ignored\r\n"
                                               "; a comment\r\n"

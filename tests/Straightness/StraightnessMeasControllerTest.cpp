@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -269,6 +270,34 @@ TEST_F(StraightnessMeasControllerTest, LostConnectionOnTheTimerStopsAndShowsTheN
     ASSERT_EQ(Log.States().size(), 1u);
     EXPECT_EQ(Log.States()[0], _ms_standby);
     EXPECT_FALSE(Controller.IsConnectionTimerEnabled());
+}
+
+// A stop claimed on the receiving thread is completed on the main thread. A controller
+// destroyed before the main loop gets to it is left alone (the completion still runs
+// through the loop, and a sanitizer build would catch a use of the freed controller).
+TEST(StraightnessMeasControllerLifetime, StopQueuedByTheReceivingThreadIsDroppedWithIt) {
+    for (const bool destroyFirst : {false, true}) {
+        SCOPED_TRACE(destroyFirst ? "controller destroyed" : "controller alive");
+        TDetectorBench Bench;
+        Bench.Select(TConnectionType::_usb);
+        auto Controller = std::make_unique<TCtl>(Bench.Devices());
+        auto& C = Controller->MeasurementConfig();
+        C.SetPointCaptureMethod(pcm_semiAuto);
+        C.SetStartPosition(0);
+        C.SetEndPosition(100);
+        C.SetLinearFeedRate(600);
+        ASSERT_TRUE(Controller->startMeasurement());
+        Bench.Feed(0, 0);
+        std::thread([&] { Bench.FeedInvalid(11); }).join(); // the beam is lost
+        EXPECT_EQ(Controller->LastStopState(), _ms_standby) << "completed off the main thread";
+        if (destroyFirst)
+            Controller.reset();
+        EXPECT_EQ(Bench.MainLoop.ProcessPending(), 1);
+        if (!destroyFirst) {
+            EXPECT_EQ(Controller->LastStopState(), _ms_emergency_stop);
+            EXPECT_EQ(Bench.Detector.FXYData.ObserversCount(), 0);
+        }
+    }
 }
 
 } // namespace

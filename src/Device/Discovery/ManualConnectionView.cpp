@@ -42,14 +42,13 @@ private:
 
 TManualConnectionView::TManualConnectionView(TMainLoop& mainLoop, const TLang& lang,
                                              TDevices devices)
-    : FMainLoop(mainLoop), FLang(lang), FDevices(std::move(devices)),
-      FAlive(std::make_shared<bool>(true)) {
+    : FMainLoop(mainLoop), FLang(lang), FDevices(std::move(devices)) {
     FController.init(FDevices.LaserConnection, FDevices.DetectorConnection, this, FDevices.Laser,
                      FDevices.Detector);
 }
 
 TManualConnectionView::~TManualConnectionView() {
-    *FAlive = false;
+    FLiveness.Revoke();
     StopTimer();
 }
 
@@ -306,8 +305,8 @@ std::string TManualConnectionView::ConnectionText(TConnectionState state) const 
 
 void TManualConnectionView::updateConnectionLabel() {
     const TConnectionState state = FController.State();
-    FMainLoop.Post([this, state, alive = FAlive] {
-        if (!*alive || FFrame == nullptr) {
+    FMainLoop.Post(FLiveness.Guard([this, state] {
+        if (FFrame == nullptr) {
             return;
         }
         try {
@@ -317,7 +316,7 @@ void TManualConnectionView::updateConnectionLabel() {
         } catch (const std::exception& e) {
             Log().warn("Status line: {}", e.what()); // the line keeps its old text
         }
-    });
+    }));
 }
 
 bool TManualConnectionView::IsRowConnected(TConnectionPanel::TList list,

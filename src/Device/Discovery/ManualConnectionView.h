@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "Common/LivenessToken.h"
 #include "Common/MainLoop.h"
 #include "Device/Discovery/ConnectionPanel.h"
 #include "Device/Discovery/ManualConnectionController.h"
@@ -78,7 +78,7 @@ private:
     TManualConnectionController FController;
     TConnectionPanel* FFrame = nullptr;
     TMainLoop::TTimerId FTmrViewUpdater = 0;
-    std::shared_ptr<bool> FAlive; // guards the queued status-line updates
+    TLivenessToken FLiveness; // last: the queued status-line updates end before the members
 };
 
 } // namespace kyr5

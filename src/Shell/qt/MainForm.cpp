@@ -49,13 +49,9 @@ TMainForm::TMainForm(TQtMainLoop& mainLoop, TOptions options)
     connect(FFastSettings->AdjustmentButton(), &QToolButton::clicked, this,
             &TMainForm::ShowAdjustment);
     CreateMethodChoice();
-    FServicePassword =
-        std::make_unique<TServicePassword>(TServiceCode::Load(TServiceCode::DefaultFile()),
-                                           FMainLoop, [self = QPointer<TMainForm>(this)](bool) {
-                                               if (!self.isNull()) {
-                                                   self->ToggleServiceModeOnScreen();
-                                               }
-                                           });
+    FServicePassword = std::make_unique<TServicePassword>(
+        TServiceCode::Load(TServiceCode::DefaultFile()), FMainLoop,
+        FLiveness.Guard([this](bool) { ToggleServiceModeOnScreen(); }));
     BindConnectionPanel();
     FManualConnectionView2->init(*FConnectionPanelBinding);
     SetCaption(QString());
@@ -72,6 +68,7 @@ TMainForm::TMainForm(TQtMainLoop& mainLoop, TOptions options)
 }
 
 TMainForm::~TMainForm() {
+    FLiveness.Revoke();
     qApp->removeEventFilter(this);
     // Views and frames first: they observe and read the devices.
     delete FAdjustmentForm.data();
@@ -160,8 +157,7 @@ void TMainForm::SelectPageByName(const QString& name) {
 }
 
 void TMainForm::GoToMenu() {
-    QMetaObject::invokeMethod(
-        this, [this] { FViewManager->setPage(0); }, Qt::QueuedConnection);
+    FMainLoop.Post(FLiveness.Guard([this] { FViewManager->setPage(0); }));
 }
 
 void TMainForm::OpenSettings(bool search) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "Common/LivenessToken.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
 
@@ -126,6 +127,8 @@ private:
     bool FExitConfirmed = false;
     const QEvent* FLastKeyEvent = nullptr;
     QPointer<QWidget> FLastKeyReceiver;
+    // Revoked first in the destructor: what the window queued on the main loop is dropped.
+    TLivenessToken FLiveness;
 };
 
 } // namespace kyr5

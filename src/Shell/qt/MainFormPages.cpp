@@ -224,14 +224,11 @@ void TMainForm::ConnectDetectorClicked() {
     // The same start-stream once more after the view returns; the transmitter keeps one
     // frame per key, so an unsent copy is replaced rather than doubled.
     TApplicationManager* manager = FManager.get();
-    FMainLoop.Post([manager, self = QPointer<TMainForm>(this)] {
-        if (self.isNull()) {
-            return;
-        }
+    FMainLoop.Post(FLiveness.Guard([manager] {
         manager->DetectorDevice().FXYData.SendStartStreamDataFrame(
             TManualConnectionView::kStreamSampleRate,
             static_cast<int>(manager->GlobalConfig().Averaging()));
-    });
+    }));
 }
 
 // Connects a device found by the first search, as if its row were chosen on the panel.
