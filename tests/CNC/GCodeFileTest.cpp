@@ -10,6 +10,8 @@
 #include <locale.h>
 #include <sstream>
 
+#include "Support/TempFolder.h"
+
 namespace kyr5 {
 namespace {
 
@@ -123,15 +125,6 @@ TEST(GCodeFileText, LatinLettersAsGlibcTransliteratesThem) {
 
 class GCodeFileSave : public testing::Test {
 protected:
-    void SetUp() override {
-        FFolder = fs::path(testing::TempDir()) /
-                  ("kyr5_cnc_" +
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
     static std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream bytes;
@@ -142,7 +135,8 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(FFolder), {}));
     }
 
-    fs::path FFolder;
+    const test::TTempFolder FTemp{"kyr5-cnc"};
+    const fs::path FFolder = FTemp.Path();
 };
 
 TEST_F(GCodeFileSave, WritesTheEncodedProgram) {

@@ -8,6 +8,7 @@
 #include "Connection/Frames/STDFrameReader.h"
 #include "Device/2D.h"
 #include "Device/DeviceTestSupport.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -277,9 +278,8 @@ TEST_F(T2DDispatch, OffsetScaleAndCalibrationTableReachTheirHooks) {
 }
 
 TEST_F(T2DDispatch, EepromSizeAndTwoDataFramesGiveAThreeLineFile) {
-    const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "kyr5_eeprom_dump.txt";
-    std::filesystem::remove(path);
+    const test::TTempFolder folder("kyr5-eeprom");
+    const std::filesystem::path path = folder / "eeprom_dump.txt";
     FDevice.FEeprom.GetEeprom(path);
     EXPECT_EQ(FDevice.Transmitter().GetSlot(0).Frame, TSTDFrame::Make(60, 255, 255));
     FDevice.DecodeFrame(TSTDFrame::MakeBytes(60, 255, 255, 0, 16, 0, 0));
@@ -293,7 +293,6 @@ TEST_F(T2DDispatch, EepromSizeAndTwoDataFramesGiveAThreeLineFile) {
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "16\n00,01,AB,FF,10,20,30,7F,\n09,08,07,06,05,04,03,C0,\n");
     EXPECT_EQ(FDevice.FEeprom.Snapshot().FEeprom.size(), 16u);
-    std::filesystem::remove(path);
 }
 
 TEST_F(T2DDispatch, UnlistedCommandUpdatesTheRawViewAndIsAcknowledged) {

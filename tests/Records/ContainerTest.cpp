@@ -5,10 +5,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "Files/TempFolder.h"
 #include "Records/Checksum.h"
 #include "Records/MeasurementFile.h"
 #include "Records/SimpleCrypter.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

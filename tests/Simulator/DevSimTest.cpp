@@ -7,10 +7,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "Common/ChildProcess.h"
 #include "Connection/ConnectionGlobal/SerialConnection.h"
 #include "SimTestSupport.h"
 #include "SimulatedRig.h"
+#include "Support/ChildProcess.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -98,9 +99,7 @@ TEST(DevSim, ServesTheSerialLayerAndItsDeathTakesTheConnectionDown) {
 // On SIGTERM kyr5-devsim writes the firmware it was programmed with and the calibration
 // table it holds.
 TEST(DevSim, WritesProgrammedImageAndTableOnExit) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("kyr5_devsim_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const test::TTempFolder folder("kyr5-devsim");
     const auto image = folder / "laser.hex";
     const auto table = folder / "table.txt";
     TDevSimProcess devsim(
@@ -163,7 +162,6 @@ TEST(DevSim, WritesProgrammedImageAndTableOnExit) {
     std::stringstream tableText;
     tableText << tableFile.rdbuf();
     EXPECT_EQ(tableText.str(), "ver=2;\n10.000;1;1.0;1.0;\n***\n0.000;0.000;0.000\n");
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
