@@ -2,11 +2,10 @@
 #include "CNC/GCodeFormModel.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "GCodeTestConfigs.h"
+#include "Support/FileContents.h"
 #include "Support/TempFolder.h"
 
 namespace kyr5 {
@@ -150,11 +149,9 @@ TEST(GCodeFormModel, SavesTheEditedTextWithTheControllerExtension) {
     const TGCodeSaveResult result =
         form.SaveProgram((folder / "lathe").string(), form.ProgramText() + "\n(edited)");
     ASSERT_TRUE(result.Saved) << result.Error;
-    std::ifstream in(folder / "lathe.txt", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str().substr(0, 21), "%\r\nO8000 (Axial)\r\nG98");
-    EXPECT_TRUE(bytes.str().ends_with("\r\nM30\r\n%\r\n(edited)\r\n")) << bytes.str();
+    const std::string bytes = test::ReadFile(folder / "lathe.txt");
+    EXPECT_EQ(bytes.substr(0, 21), "%\r\nO8000 (Axial)\r\nG98");
+    EXPECT_TRUE(bytes.ends_with("\r\nM30\r\n%\r\n(edited)\r\n")) << bytes;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "SimTestSupport.h"
 #include "SimulatedRig.h"
 #include "Support/ChildProcess.h"
+#include "Support/FileContents.h"
 #include "Support/TempFolder.h"
 
 namespace kyr5 {
@@ -154,14 +154,8 @@ TEST(DevSim, WritesProgrammedImageAndTableOnExit) {
 
     devsim.Signal(SIGTERM);
     EXPECT_EQ(devsim.Wait(), 0) << "kyr5-devsim ends normally on SIGTERM";
-    std::ifstream hex(image);
-    std::stringstream hexText;
-    hexText << hex.rdbuf();
-    EXPECT_EQ(hexText.str(), ":080100000102030405060708D3\n:00000001FF\n");
-    std::ifstream tableFile(table);
-    std::stringstream tableText;
-    tableText << tableFile.rdbuf();
-    EXPECT_EQ(tableText.str(), "ver=2;\n10.000;1;1.0;1.0;\n***\n0.000;0.000;0.000\n");
+    EXPECT_EQ(test::ReadFile(image), ":080100000102030405060708D3\n:00000001FF\n");
+    EXPECT_EQ(test::ReadFile(table), "ver=2;\n10.000;1;1.0;1.0;\n***\n0.000;0.000;0.000\n");
 }
 
 } // namespace
