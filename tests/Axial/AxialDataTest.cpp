@@ -10,8 +10,8 @@
 #include "Axial/AxialMeasController.h"
 #include "Common/Markers.h"
 #include "Common/ServiceMode.h"
-#include "Files/TempFolder.h"
 #include "Measurement/ControllerTestSupport.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

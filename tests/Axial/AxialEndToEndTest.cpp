@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Axial/AxialMeasController.h"
-#include "Files/TempFolder.h"
 #include "Measurement/ControllerTestSupport.h"
 #include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

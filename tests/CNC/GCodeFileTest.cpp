@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
-#include <sstream>
+
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -123,26 +125,12 @@ TEST(GCodeFileText, LatinLettersAsGlibcTransliteratesThem) {
 
 class GCodeFileSave : public testing::Test {
 protected:
-    void SetUp() override {
-        FFolder = fs::path(testing::TempDir()) /
-                  ("kyr5_cnc_" +
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(FFolder);
-        fs::create_directories(FFolder);
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     std::size_t EntriesInFolder() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(FFolder), {}));
     }
 
-    fs::path FFolder;
+    const test::TTempFolder FTemp{"kyr5-cnc"};
+    const fs::path FFolder = FTemp.Path();
 };
 
 TEST_F(GCodeFileSave, WritesTheEncodedProgram) {
@@ -150,7 +138,7 @@ TEST_F(GCodeFileSave, WritesTheEncodedProgram) {
     const TGCodeSaveResult result = SaveGCodeFile(target.string(), "O8000\n#3 = 1;ŚRODEK\nM30");
     ASSERT_TRUE(result.Saved) << result.Error;
     EXPECT_EQ(result.Transliterated, 1);
-    EXPECT_EQ(Read(target), "O8000\r\n#3 = 1;SRODEK\r\nM30\r\n");
+    EXPECT_EQ(test::ReadFile(target), "O8000\r\n#3 = 1;SRODEK\r\nM30\r\n");
     EXPECT_EQ(EntriesInFolder(), 1u); // no temporary file left behind
 }
 
@@ -158,7 +146,7 @@ TEST_F(GCodeFileSave, ReplacesAnExistingFileWhole) {
     const fs::path target = FFolder / "prog.arc";
     std::ofstream(target, std::ios::binary) << std::string(10000, 'x');
     ASSERT_TRUE(SaveGCodeFile(target.string(), "%MPF 1000\nN10 M30").Saved);
-    EXPECT_EQ(Read(target), "%MPF 1000\r\nN10 M30\r\n");
+    EXPECT_EQ(test::ReadFile(target), "%MPF 1000\r\nN10 M30\r\n");
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
@@ -175,7 +163,7 @@ TEST_F(GCodeFileSave, FailureLeavesTheTargetAndNoTemporaryFile) {
     result = SaveGCodeFile(inTheWay.string(), "M30");
     EXPECT_FALSE(result.Saved);
     EXPECT_NE(result.Error, "");
-    EXPECT_EQ(Read(inTheWay / "keep"), "keep");
+    EXPECT_EQ(test::ReadFile(inTheWay / "keep"), "keep");
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 

@@ -2,11 +2,11 @@
 #include "CNC/GCodeFormModel.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "GCodeTestConfigs.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -142,22 +142,16 @@ TEST(GCodeFormModel, SaveDialogPerController) {
 // "Hass - Lathe": a name typed without extension is saved as ".txt"; the edited text is
 // what gets saved.
 TEST(GCodeFormModel, SavesTheEditedTextWithTheControllerExtension) {
-    const std::filesystem::path folder =
-        std::filesystem::path(testing::TempDir()) / "kyr5_cnc_form_save";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const test::TTempFolder folder("kyr5-cnc-form");
     TGCodeFormModel form;
     form.init(kAxialAuto);
     form.SelectController(3);
     const TGCodeSaveResult result =
         form.SaveProgram((folder / "lathe").string(), form.ProgramText() + "\n(edited)");
     ASSERT_TRUE(result.Saved) << result.Error;
-    std::ifstream in(folder / "lathe.txt", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str().substr(0, 21), "%\r\nO8000 (Axial)\r\nG98");
-    EXPECT_TRUE(bytes.str().ends_with("\r\nM30\r\n%\r\n(edited)\r\n")) << bytes.str();
-    std::filesystem::remove_all(folder);
+    const std::string bytes = test::ReadFile(folder / "lathe.txt");
+    EXPECT_EQ(bytes.substr(0, 21), "%\r\nO8000 (Axial)\r\nG98");
+    EXPECT_TRUE(bytes.ends_with("\r\nM30\r\n%\r\n(edited)\r\n")) << bytes;
 }
 
 } // namespace

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "Calibration/CalibrationController.h"
-#include "CalibrationTestSupport.h"
 #include "Common/DecimalSeparator.h"
 #include "Connection/Frames/STDFrame.h"
 #include "Device/DeviceTestSupport.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -33,7 +34,7 @@ protected:
     }
     std::string StoppedLog() {
         Controller.stop();
-        return test::ReadText(Folder.Path / TDataLogger::kFileName);
+        return test::ReadFile(Folder.Path() / TDataLogger::kFileName);
     }
     int Notifications() const { return Observer.Total(); }
     std::size_t Captured() const {
@@ -46,7 +47,7 @@ protected:
     TManualClock Clock{10000};
     T2D Detector{nullptr, Clock};
     test::TTempFolder Folder;
-    TCalibrationController Controller{Detector, Clock, Folder.Path};
+    TCalibrationController Controller{Detector, Clock, Folder.Path()};
     test::TCountingObserver Observer;
 };
 

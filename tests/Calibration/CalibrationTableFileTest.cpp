@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "Calibration/CalibrationController.h"
-#include "CalibrationTestSupport.h"
 #include "Common/DecimalSeparator.h"
 #include "Device/DeviceTestSupport.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -27,15 +28,15 @@ protected:
     ~CalibrationTableFile() override { SetDecimalSeparator(Previous); }
 
     std::filesystem::path Write(const std::string& name, const std::string& text) {
-        test::WriteText(Folder.Path / name, text);
-        return Folder.Path / name;
+        test::WriteFile(Folder.Path() / name, text);
+        return Folder.Path() / name;
     }
 
     const char Previous;
     TManualClock Clock;
     T2D Detector{nullptr, Clock};
     test::TTempFolder Folder;
-    TCalibrationController Controller{Detector, Clock, Folder.Path};
+    TCalibrationController Controller{Detector, Clock, Folder.Path()};
 };
 
 // Loading notifies per point, takes the scales into the detector record and computes the
@@ -59,9 +60,9 @@ TEST_F(CalibrationTableFile, LoadsAndSavesTheSameText) {
     EXPECT_FLOAT_EQ(errors[0][0].Y, -0.75f);
     EXPECT_FLOAT_EQ(errors[1][1].Y, 0.5f);
 
-    const auto saved = Folder.Path / "out.txt";
+    const auto saved = Folder.Path() / "out.txt";
     ASSERT_TRUE(Controller.saveToFile(saved));
-    EXPECT_EQ(test::ReadText(saved), kTable);
+    EXPECT_EQ(test::ReadFile(saved), kTable);
     ASSERT_TRUE(Controller.loadFromFile(saved));
     EXPECT_EQ(Controller.PointList(),
               (TCalibrationPointList{{{-125.5f, 124.25f, 0}, {124.75f, 125.0f, 0}},
@@ -81,8 +82,8 @@ TEST_F(CalibrationTableFile, VersionOneLoadsWithScalesZero) {
     ASSERT_EQ(Controller.PointList().size(), 2U);
     EXPECT_FLOAT_EQ(Controller.ErrorPointList()[0][0].X, -0.5f);
     // Saved again, the table becomes a version 2 file with scales 0.
-    ASSERT_TRUE(Controller.saveToFile(Folder.Path / "v2.txt"));
-    EXPECT_EQ(test::ReadText(Folder.Path / "v2.txt").substr(0, 28),
+    ASSERT_TRUE(Controller.saveToFile(Folder.Path() / "v2.txt"));
+    EXPECT_EQ(test::ReadFile(Folder.Path() / "v2.txt").substr(0, 28),
               "ver=2;\n250.000;2;0.0;0.0;\n**");
 }
 
@@ -113,19 +114,19 @@ TEST_F(CalibrationTableFile, DamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(Controller.PointList().size(), 2U);
         EXPECT_EQ(Controller.CalibrationVersion(), 2);
     }
-    EXPECT_FALSE(Controller.loadFromFile(Folder.Path / "missing.txt"));
+    EXPECT_FALSE(Controller.loadFromFile(Folder.Path() / "missing.txt"));
     EXPECT_EQ(Controller.PointList().size(), 2U);
 }
 
 // A failed save answers false and leaves an existing file as it was.
 TEST_F(CalibrationTableFile, FailedSaveAnswersFalse) {
     ASSERT_TRUE(Controller.loadFromFile(Write("good.txt", kTable)));
-    EXPECT_FALSE(Controller.saveToFile(Folder.Path / "missing" / "table.txt"));
+    EXPECT_FALSE(Controller.saveToFile(Folder.Path() / "missing" / "table.txt"));
     EXPECT_FALSE(Controller.LastFileError().empty());
-    std::filesystem::create_directory(Folder.Path / "taken");
-    EXPECT_FALSE(Controller.saveToFile(Folder.Path / "taken"));
-    EXPECT_TRUE(std::filesystem::is_directory(Folder.Path / "taken"));
-    EXPECT_EQ(test::ReadText(Folder.Path / "good.txt"), kTable);
+    std::filesystem::create_directory(Folder.Path() / "taken");
+    EXPECT_FALSE(Controller.saveToFile(Folder.Path() / "taken"));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder.Path() / "taken"));
+    EXPECT_EQ(test::ReadFile(Folder.Path() / "good.txt"), kTable);
 }
 
 // The window asks for a save or a load through its state; the controller does the work.
@@ -135,11 +136,11 @@ TEST_F(CalibrationTableFile, WindowCommandsSaveAndLoad) {
     view.SetFilePath(Write("in.txt", kTable));
     view.SetMeasuringState(_loadingFile);
     EXPECT_EQ(Controller.PointList().size(), 2U);
-    view.SetFilePath(Folder.Path / "saved.txt");
+    view.SetFilePath(Folder.Path() / "saved.txt");
     view.SetMeasuringState(_savingFile);
     view.SetMeasuringState(_stop);
     view.RemoveObserver(&Controller);
-    EXPECT_EQ(test::ReadText(Folder.Path / "saved.txt"), kTable);
+    EXPECT_EQ(test::ReadFile(Folder.Path() / "saved.txt"), kTable);
     EXPECT_EQ(Controller.State(), TCalibrationController::_standby);
 }
 

@@ -9,10 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "CalibrationTestSupport.h"
 #include "Common/DecimalSeparator.h"
 #include "Common/ManualMainLoop.h"
 #include "Connection/Frames/STDFrame.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
@@ -58,29 +60,6 @@ public:
     std::vector<bool> Busy;
 };
 
-// A clock for the waits for the detector's answers: every pause is held until the test lets
-// one pass, so an answer can be given while the start sequence waits for it.
-class TGateClock final : public TClock {
-public:
-    std::uint64_t NowMs() const override { return 0; }
-    void SleepMs(std::uint64_t) override {
-        std::unique_lock lock(FLock);
-        FChanged.wait_for(lock, std::chrono::seconds(60), [this] { return FPasses > 0; });
-        if (FPasses > 0)
-            --FPasses;
-    }
-    void Pass() {
-        std::lock_guard lock(FLock);
-        ++FPasses;
-        FChanged.notify_all();
-    }
-
-private:
-    std::mutex FLock;
-    std::condition_variable FChanged;
-    int FPasses = 0;
-};
-
 class CalibrationView : public testing::Test {
 protected:
     explicit CalibrationView(TClock* waitClock = nullptr)
@@ -107,7 +86,7 @@ protected:
     TManualMainLoop Loop;
     T2D Detector{&Loop, Loop.ManualClock()};
     test::TTempFolder Folder;
-    TCalibrationController Controller{Detector, Loop.ManualClock(), Folder.Path};
+    TCalibrationController Controller{Detector, Loop.ManualClock(), Folder.Path()};
     TFakeWindow Window;
     TCalibrationView View;
 };
@@ -157,7 +136,7 @@ protected:
         Gate.Pass();
         return true;
     }
-    TGateClock Gate;
+    test::TGateClock Gate;
 };
 
 // The detector's answers fill the scale and offset edits; a cleared offset lets the capture
@@ -200,8 +179,8 @@ TEST_F(CalibrationViewAnswered, CaptureRunsFromStartToFinish) {
 }
 
 TEST_F(CalibrationView, TransferProgressIsShown) {
-    const auto table = Folder.Path / "t.txt";
-    test::WriteText(table, "ver=2;\n10.000;2;1.0;1.0;\n***\n-5;5;0\n5;5;0\n***\n-5;-5;0\n5;-5;0\n");
+    const auto table = Folder.Path() / "t.txt";
+    test::WriteFile(table, "ver=2;\n10.000;2;1.0;1.0;\n***\n-5;5;0\n5;5;0\n***\n-5;-5;0\n5;-5;0\n");
     ASSERT_TRUE(View.loadFromFile(table));
     Window.Status.clear();
     View.sendCalibrationData();
@@ -233,11 +212,11 @@ TEST_F(CalibrationView, TransferProgressIsShown) {
 
 // Loading shows every point and fills the edits; "Show error" toggles the grid.
 TEST_F(CalibrationView, LoadShowsPointsAndShowDataToggles) {
-    const auto table = Folder.Path / "t.txt";
-    test::WriteText(table, "ver=2;\n250.000;2;1.5;-0.5;\n***\n-125.5;124.25;0\n124.75;125;0\n"
+    const auto table = Folder.Path() / "t.txt";
+    test::WriteFile(table, "ver=2;\n250.000;2;1.5;-0.5;\n***\n-125.5;124.25;0\n124.75;125;0\n"
                            "***\n-124;-125.125;0\n125;-124.5;0\n");
     ASSERT_TRUE(View.loadFromFile(table));
-    EXPECT_EQ(View.LastFolder(), Folder.Path);
+    EXPECT_EQ(View.LastFolder(), Folder.Path());
     ASSERT_EQ(Window.Rows.size(), 4U);
     EXPECT_EQ(Window.Rows[0], (std::vector<std::string>{"1", "-125,500", "124,250"}));
     EXPECT_EQ(Window.Points, 2);
@@ -250,11 +229,11 @@ TEST_F(CalibrationView, LoadShowsPointsAndShowDataToggles) {
     EXPECT_EQ(Window.Caption, "Show error");
     EXPECT_EQ(Window.Rows[0][1], "-125,500");
 
-    ASSERT_TRUE(View.saveToFile(Folder.Path / "copy.txt"));
-    EXPECT_EQ(test::ReadText(Folder.Path / "copy.txt").substr(0, 31),
+    ASSERT_TRUE(View.saveToFile(Folder.Path() / "copy.txt"));
+    EXPECT_EQ(test::ReadFile(Folder.Path() / "copy.txt").substr(0, 31),
               "ver=2;\n250.000;2;1.5;-0.5;\n***\n");
-    EXPECT_FALSE(View.loadFromFile(Folder.Path / "missing.txt"));
-    EXPECT_FALSE(View.saveToFile(Folder.Path / "no" / "such.txt"));
+    EXPECT_FALSE(View.loadFromFile(Folder.Path() / "missing.txt"));
+    EXPECT_FALSE(View.saveToFile(Folder.Path() / "no" / "such.txt"));
     EXPECT_EQ(View.MeasuringState(), _stop);
 }
 

@@ -4,9 +4,11 @@
 
 #include "Calibration/CalibrationController.h"
 #include "Calibration/CalibrationTableFile.h"
-#include "CalibrationTestSupport.h"
 #include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
@@ -16,21 +18,6 @@ constexpr double kPitch = 1000;     // micrometres, the detector's raw unit
 constexpr double kDistortion = 400; // of the simulated sensor at its range
 constexpr double kRangeUm = 10000;  // the simulated sensor's default range
 constexpr double kNoiseUm = 0.3;
-
-// The controller's clock on the simulated set: time is the machine's. A pause gives the link
-// threads the same real time (as the program's clock would) and moves the machine on by it.
-class TRigClock final : public TClock {
-public:
-    explicit TRigClock(test::TSimulatedMeasurementRig& rig) : FRig(rig) {}
-    std::uint64_t NowMs() const override { return FRig.SimClock.NowMs(); }
-    void SleepMs(std::uint64_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        FRig.SimClock.Advance(ms);
-    }
-
-private:
-    test::TSimulatedMeasurementRig& FRig;
-};
 
 // The sensor's non-linearity as the simulated set models it: the spot is pushed outwards in
 // proportion to its distance from the centre.
@@ -53,7 +40,7 @@ protected:
                   .Grid(kPoints, kPitch, 1000, 4500)
                   .Hold(600000)
                   .Build()),
-          Clock(Rig), Controller(Rig.Detector, Clock, Folder.Path) {}
+          Clock(Rig.SimClock), Controller(Rig.Detector, Clock, Folder.Path()) {}
 
     // Runs the machine in steps of 100 ms until the capture ends or the grid run is long over.
     bool Capture() {
@@ -70,7 +57,7 @@ protected:
     }
 
     test::TSimulatedMeasurementRig Rig;
-    TRigClock Clock;
+    test::TSimulatedTimeClock Clock;
     test::TTempFolder Folder;
     TCalibrationController Controller;
 };
@@ -91,7 +78,7 @@ TEST_F(SimulatedCalibration, CapturesTheGridAndWritesAndReadsTheTable) {
             EXPECT_NEAR(errors[i][j].Y, expected.Y, 5 * kNoiseUm) << i << "," << j;
         }
     }
-    const std::string log = test::ReadText(Folder.Path / TDataLogger::kFileName);
+    const std::string log = test::ReadFile(Folder.Path() / TDataLogger::kFileName);
     std::size_t assigned = 0;
     for (std::size_t at = log.find("***ASSIGNED***\n"); at != std::string::npos;
          at = log.find("***ASSIGNED***\n", at + 1))

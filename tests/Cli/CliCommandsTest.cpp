@@ -118,7 +118,8 @@ TEST(CliEvaluate, SquarenessAngleAndError) {
 // its set-up (with the capture method, which files do not keep) drives the Fanuc program,
 // which equals the program written out by hand.
 TEST(CliConvert, CsvToMeasurementFileAndItsProgram) {
-    const std::string out = TempPath("convert", ".kyr4");
+    const TTempFolder folder("kyr5-cli");
+    const std::string out = (folder / "convert.kyr4").string();
     const TRun run = RunCli("convert straightness.csv -o '" + out +
                             "' --start 0 --end 100 --feed 600 --machine M1");
     ASSERT_EQ(run.Code, 0) << run.Out;
@@ -133,20 +134,19 @@ TEST(CliConvert, CsvToMeasurementFileAndItsProgram) {
     EXPECT_EQ(a["mode"], "straightness");
     EXPECT_NEAR(a["planes"][0]["straightness_mm"].get<double>(), 0.004, 1e-12);
 
-    const std::string program = TempPath("program", "");
+    const std::string program = (folder / "program").string();
     ASSERT_EQ(RunCli("gcode --controller fanuc --capture semi-auto --from '" + out + "' -o '" +
                      program + "'")
                   .Code,
               0);
     EXPECT_EQ(ReadFile(program + ".NC"),
               ReadFile(std::string(KYR5_TEST_DATA_DIR) + "/Cli/fanuc_straightness_semiauto.NC"));
-    std::remove(out.c_str());
-    std::remove((program + ".NC").c_str());
 }
 
 // A text point file becomes an axial file by its extension; the circles keep their points.
 TEST(CliConvert, TextToAxialFile) {
-    const std::string out = TempPath("axial", ".kyr1");
+    const TTempFolder folder("kyr5-cli");
+    const std::string out = (folder / "axial.kyr1").string();
     ASSERT_EQ(RunCli("convert axial_circles.txt -o '" + out + "'").Code, 0);
     const json info = RunJson("info '" + out + "'");
     EXPECT_EQ(info["series_count"], 3);
@@ -154,7 +154,6 @@ TEST(CliConvert, TextToAxialFile) {
     EXPECT_EQ(info["configuration"]["MeasurementType"], 1);
     const json r = RunJson("evaluate '" + out + "'");
     EXPECT_NEAR(r["trends"][1]["x_slope_mm_per_m"].get<double>(), 0.1, 1e-5);
-    std::remove(out.c_str());
 }
 
 // The JSON set-up: missing keys take a new measurement's defaults (feed 2000, axis Z); a list

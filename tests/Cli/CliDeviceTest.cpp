@@ -130,7 +130,8 @@ TEST(CliDevSim, StreamUntilInterrupted) {
 // firmware-update --port programs the simulated detector; the image kyr5-devsim writes on
 // exit equals the file (its blocks are whole 8-byte frames, so no padding shows).
 TEST(CliDevSim, FirmwareUpdateProgramsTheImageOfTheFile) {
-    const std::string image = TempPath("image", ".hex");
+    const TTempFolder folder("kyr5-cli");
+    const std::string image = (folder / "image.hex").string();
     TChild devsim(
         {KYR5_DEVSIM, "--preset", "static", "--units", "detector", "--detector-image", image});
     const std::string port = DevSimPort(devsim);
@@ -146,7 +147,6 @@ TEST(CliDevSim, FirmwareUpdateProgramsTheImageOfTheFile) {
     devsim.Signal(SIGTERM);
     EXPECT_EQ(devsim.Wait(), 0);
     EXPECT_EQ(ReadFile(image), ReadFile(std::string(KYR5_TEST_DATA_DIR) + "/Cli/firmware.hex"));
-    std::remove(image.c_str());
 }
 
 } // namespace

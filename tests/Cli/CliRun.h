@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <random>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "Common/ChildProcess.h"
+#include "Support/ChildProcess.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5::test {
 
@@ -48,20 +46,6 @@ inline TRun RunCli(const std::string& arguments, TCapture capture) {
 // stdout alone, or with stderr joined so that the one-line errors can be checked.
 inline TRun RunCli(const std::string& arguments, bool withErrors = false) {
     return RunCli(arguments, withErrors ? TCapture::OutAndErrors : TCapture::Out);
-}
-
-// A path in the test temporary folder unique to this process and call.
-inline std::string TempPath(const std::string& stem, const std::string& extension) {
-    static std::mt19937_64 random{std::random_device{}()};
-    return testing::TempDir() + "kyr5_cli_" + stem + "_" + std::to_string(getpid()) + "_" +
-           std::to_string(random()) + extension;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 } // namespace kyr5::test

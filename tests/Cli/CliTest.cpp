@@ -115,7 +115,8 @@ TEST(Cli, BadInputIsOneLine) {
 
 // Export writes the raw points of both series as the semicolon table.
 TEST(Cli, ExportWritesCsv) {
-    const std::string out = kyr5::test::TempPath("export", ".csv");
+    const kyr5::test::TTempFolder folder("kyr5-cli");
+    const std::string out = (folder / "export.csv").string();
     const TRun run = RunCli("export two_series.kyr1 -o '" + out + "'");
     ASSERT_EQ(run.Code, 0) << run.Out;
     std::ifstream file(out);
@@ -126,7 +127,6 @@ TEST(Cli, ExportWritesCsv) {
     for (std::string line; std::getline(file, line);)
         ++rows;
     EXPECT_EQ(rows, 3);
-    std::remove(out.c_str());
 }
 
 // Least squares of (0,0) (1,1.5) (2,1) (3,2.5) (4,2): mean (2, 1.4), slope 0.5, intercept

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "Support/TempFolder.h"
+
 namespace kyr5 {
 namespace {
 
@@ -13,7 +15,6 @@ namespace fs = std::filesystem;
 class XdgPathsTest : public testing::Test {
 protected:
     void SetUp() override {
-        FHome = fs::temp_directory_path() / ("kyr5-xdg-" + std::to_string(::getpid()));
         fs::create_directories(FHome / ".config");
         Save("HOME", FHome.string());
         Save("XDG_DATA_HOME", "");
@@ -29,7 +30,6 @@ protected:
                 ::unsetenv(name.c_str());
             }
         }
-        fs::remove_all(FHome);
     }
     void Save(const std::string& name, const std::string& value) {
         const char* old = std::getenv(name.c_str());
@@ -40,7 +40,8 @@ protected:
             ::setenv(name.c_str(), value.c_str(), 1);
         }
     }
-    fs::path FHome;
+    const test::TTempFolder FTemp{"kyr5-xdg"};
+    const fs::path FHome = FTemp.Path();
     std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 

@@ -1,13 +1,13 @@
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <stdexcept>
 
 #include "Common/ManualMainLoop.h"
 #include "Connection/Frames/STDFrameReader.h"
 #include "Device/2D.h"
 #include "Device/DeviceTestSupport.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -277,9 +277,8 @@ TEST_F(T2DDispatch, OffsetScaleAndCalibrationTableReachTheirHooks) {
 }
 
 TEST_F(T2DDispatch, EepromSizeAndTwoDataFramesGiveAThreeLineFile) {
-    const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "kyr5_eeprom_dump.txt";
-    std::filesystem::remove(path);
+    const test::TTempFolder folder("kyr5-eeprom");
+    const std::filesystem::path path = folder / "eeprom_dump.txt";
     FDevice.FEeprom.GetEeprom(path);
     EXPECT_EQ(FDevice.Transmitter().GetSlot(0).Frame, TSTDFrame::Make(60, 255, 255));
     FDevice.DecodeFrame(TSTDFrame::MakeBytes(60, 255, 255, 0, 16, 0, 0));
@@ -288,12 +287,8 @@ TEST_F(T2DDispatch, EepromSizeAndTwoDataFramesGiveAThreeLineFile) {
     FDevice.DecodeFrame(TSTDFrame::MakeArray(60, 0, 0, first));
     EXPECT_FALSE(std::filesystem::exists(path));
     FDevice.DecodeFrame(TSTDFrame::MakeArray(60, 0, 1, second));
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(), "16\n00,01,AB,FF,10,20,30,7F,\n09,08,07,06,05,04,03,C0,\n");
+    EXPECT_EQ(test::ReadFile(path), "16\n00,01,AB,FF,10,20,30,7F,\n09,08,07,06,05,04,03,C0,\n");
     EXPECT_EQ(FDevice.FEeprom.Snapshot().FEeprom.size(), 16u);
-    std::filesystem::remove(path);
 }
 
 TEST_F(T2DDispatch, UnlistedCommandUpdatesTheRawViewAndIsAcknowledged) {

@@ -8,7 +8,8 @@
 #include "Files/AppDataHelper.h"
 #include "Files/ImportExportDataController.h"
 #include "ScriptedDialog.h"
-#include "TempFolder.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
-#include "TempFolder.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

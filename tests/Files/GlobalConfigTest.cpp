@@ -6,7 +6,8 @@
 #include "Records/Checksum.h"
 #include "Records/XMLFileHelper.h"
 #include "Records/XMLHelper.h"
-#include "TempFolder.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

@@ -6,6 +6,7 @@
 #include "Shell/DeviceStatusIcons.h"
 #include "Shell/MethodButtonLayout.h"
 #include "Shell/SingleInstance.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -65,8 +66,8 @@ TEST(DeviceStatusIcons, SignalPictureFromRssi) {
 }
 
 TEST(SingleInstance, SecondLockOnTheSameFileFailsUntilTheFirstEnds) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("kyr5-instance-test-" + std::to_string(::getpid()) + ".lock");
+    const test::TTempFolder folder("kyr5-instance");
+    const auto file = folder / "instance.lock";
     {
         TSingleInstance first(file);
         EXPECT_TRUE(first.IsFirst());

@@ -17,6 +17,7 @@
 #include "Lang/Lang.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatorPhyLayer.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -24,19 +25,13 @@ namespace {
 class ApplicationManagerTest : public ::testing::Test {
 protected:
     ApplicationManagerTest() {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("kyr5-app-manager-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
         Options.ConfigFolder = Folder / "config";
         Options.LanguageFolders = {Folder / "no-languages"};
     }
-    ~ApplicationManagerTest() override {
-        SetDecimalSeparator('.');
-        std::filesystem::remove_all(Folder);
-    }
+    ~ApplicationManagerTest() override { SetDecimalSeparator('.'); }
 
-    std::filesystem::path Folder;
+    const test::TTempFolder Temp{"kyr5-app-manager"};
+    const std::filesystem::path Folder = Temp.Path();
     TApplicationOptions Options;
     TManualMainLoop Loop;
 };

@@ -10,6 +10,7 @@
 #include "Common/ManualMainLoop.h"
 #include "Common/ServiceMode.h"
 #include "Shell/ServiceCode.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -46,9 +47,7 @@ TEST(ServiceCode, FactoryDefaultVerifiesOnlyTheFactoryCode) {
 }
 
 TEST(ServiceCode, SavedSettingLoadsBackAndBadFilesFallBackToTheDefault) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("kyr5-service-code-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const test::TTempFolder folder("kyr5-service-code");
     const auto file = folder / "ServiceCode.dat";
 
     TServiceCode changed;
@@ -73,7 +72,6 @@ TEST(ServiceCode, SavedSettingLoadsBackAndBadFilesFallBackToTheDefault) {
         EXPECT_TRUE(fallback.Verify(kFactoryCode)) << bad;
     }
     EXPECT_TRUE(TServiceCode::Load(folder / "missing.dat").Verify(kFactoryCode));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ServicePassword, TypingRules) {

@@ -99,20 +99,20 @@ TEST_F(TLangFolder, TheFirstExistingFolderWins) {
 
 TEST_F(TLangFolder, DamagedFilesLoadWhatTheyCan) {
     // UTF-8 instead of UTF-16, with and without a byte-order mark.
-    test::WriteBytes(FFolder.Path() / "KYR_5_a.lng",
-                     "[ID]\nLangId=u8\n[Strings]\nKey=Gr\u00FC\u00DFe\n");
-    test::WriteBytes(FFolder.Path() / "KYR_5_b.lng",
-                     "\xEF\xBB\xBF[ID]\nLangId=u8bom\n[Strings]\nKey=mit Marke\n");
+    test::WriteFile(FFolder.Path() / "KYR_5_a.lng",
+                    "[ID]\nLangId=u8\n[Strings]\nKey=Gr\u00FC\u00DFe\n");
+    test::WriteFile(FFolder.Path() / "KYR_5_b.lng",
+                    "\xEF\xBB\xBF[ID]\nLangId=u8bom\n[Strings]\nKey=mit Marke\n");
     // UTF-16 without a byte-order mark is read as UTF-8 and names no language.
-    test::WriteBytes(FFolder.Path() / "KYR_5_c.lng",
-                     EncodeUtf16Le("[ID]\r\nLangId=nobom\r\n", false));
+    test::WriteFile(FFolder.Path() / "KYR_5_c.lng",
+                    EncodeUtf16Le("[ID]\r\nLangId=nobom\r\n", false));
     // Truncated UTF-16: an odd byte count, cut in the middle of the last line.
     const std::string full = EncodeUtf16Le("[ID]\r\nLangId=cut\r\n[Strings]\r\nKey=ganz\r\n"
                                            "Last=abgeschnitten\r\n",
                                            true);
-    test::WriteBytes(FFolder.Path() / "KYR_5_d.lng", full.substr(0, full.size() - 13));
+    test::WriteFile(FFolder.Path() / "KYR_5_d.lng", full.substr(0, full.size() - 13));
     // Not text at all.
-    test::WriteBytes(FFolder.Path() / "KYR_5_e.lng", std::string("\x00\x01\xFE\x7F[\x00=", 7));
+    test::WriteFile(FFolder.Path() / "KYR_5_e.lng", std::string("\x00\x01\xFE\x7F[\x00=", 7));
 
     TLang lang = Lang();
     ASSERT_EQ(lang.LangList().size(), 3u);

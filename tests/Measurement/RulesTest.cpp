@@ -6,11 +6,11 @@
 #include <set>
 #include <stdexcept>
 
-#include "Files/TempFolder.h"
 #include "Measurement/BasicMeasView.h"
 #include "Measurement/MeasurementStateTimer.h"
 #include "Measurement/SeriesCut.h"
 #include "Measurement/SignalController.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include "Files/TempFolder.h"
 #include "Records/Checksum.h"
 #include "Records/MeasurementFile.h"
 #include "Records/SimpleCrypter.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -299,38 +299,64 @@ TEST(MeasurementFile, FailedSaveToAnImpossiblePathReportsFailure) {
     EXPECT_TRUE(std::filesystem::is_directory(Folder / "run.kyr1"));
 }
 
-TEST(MeasurementFile, FailedWriteLeavesTheOldFileAsItWas) {
-    TTempFolder Folder;
-    const auto Target = Folder / "run.kyr1";
-    ASSERT_TRUE(SaveOne(Target, "old content"));
-    const std::vector<std::uint8_t> Old = ReadBytes(Target);
-    // Limit the size of files this process may write, so the new, larger file cannot be
-    // written whatever the process's privileges.
-    rlimit Saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
-    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Small = Saved;
-    Small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-    const bool Saved2 = SaveOne(Target, std::string(4096, 'n'));
-    setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
-    EXPECT_FALSE(Saved2);
-    EXPECT_EQ(ReadBytes(Target), Old);
-    EXPECT_EQ(test::FolderEntries(Folder.Path()), std::vector<std::string>{"run.kyr1"});
-}
+// Lowers one resource limit of this process while it lives. Limits bind the superuser too,
+// unlike file permissions, so the failures they cause happen wherever the tests run. A write
+// past the file size limit then fails with EFBIG instead of ending the process by SIGXFSZ.
+class TResourceLimit {
+public:
+    TResourceLimit(int Resource, rlim_t Limit) : FResource(Resource) {
+        FHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(FResource, &FSaved) != 0)
+            return;
+        rlimit Lowered = FSaved;
+        Lowered.rlim_cur = Limit;
+        FLowered = setrlimit(FResource, &Lowered) == 0;
+    }
+    ~TResourceLimit() {
+        if (FLowered)
+            setrlimit(FResource, &FSaved);
+        std::signal(SIGXFSZ, FHandler);
+    }
+    TResourceLimit(const TResourceLimit&) = delete;
+    TResourceLimit& operator=(const TResourceLimit&) = delete;
 
-TEST(MeasurementFile, FailedSaveInAReadOnlyFolderLeavesTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
-    TTempFolder Folder;
-    const auto Target = Folder / "run.kyr1";
-    ASSERT_TRUE(SaveOne(Target, "old content"));
-    const std::vector<std::uint8_t> Old = ReadBytes(Target);
-    std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(SaveOne(Target, "new content"));
-    EXPECT_EQ(ReadBytes(Target), Old);
+    bool Lowered() const { return FLowered; }
+
+private:
+    int FResource;
+    rlimit FSaved{};
+    bool FLowered = false;
+    void (*FHandler)(int) = SIG_DFL;
+};
+
+// A save that fails, before it writes or in the middle of writing, leaves the old file as
+// it was and no temporary file beside it.
+TEST(MeasurementFile, FailedSaveLeavesTheOldFileAsItWas) {
+    struct TCase {
+        const char* Name;
+        int Resource;
+        rlim_t Limit;
+    };
+    const TCase Cases[] = {
+        {"no file can be opened, not even the temporary one", RLIMIT_NOFILE, 0},
+        {"the new, larger file cannot be written past 64 bytes", RLIMIT_FSIZE, 64},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempFolder Folder;
+        const auto Target = Folder / "run.kyr1";
+        ASSERT_TRUE(SaveOne(Target, "old content"));
+        const std::vector<std::uint8_t> Old = ReadBytes(Target);
+        bool Saved = true;
+        {
+            const TResourceLimit Limit(Case.Resource, Case.Limit);
+            ASSERT_TRUE(Limit.Lowered());
+            Saved = SaveOne(Target, std::string(4096, 'n'));
+        }
+        EXPECT_FALSE(Saved);
+        EXPECT_EQ(ReadBytes(Target), Old);
+        EXPECT_EQ(test::FolderEntries(Folder.Path()), std::vector<std::string>{"run.kyr1"});
+    }
 }
 
 TEST(MeasurementFile, SaveKeepsThePermissionsOfTheReplacedFile) {

@@ -5,11 +5,12 @@
 #include <random>
 
 #include "Common/DecimalSeparator.h"
-#include "Files/TempFolder.h"
 #include "Records/MeasurementConfig.h"
 #include "Records/MeasurementInfo.h"
 #include "Records/XMLFileHelper.h"
 #include "Records/XMLHelper.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

@@ -1,16 +1,17 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
-#include "Common/ChildProcess.h"
 #include "Connection/ConnectionGlobal/SerialConnection.h"
 #include "SimTestSupport.h"
 #include "SimulatedRig.h"
+#include "Support/ChildProcess.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -98,9 +99,7 @@ TEST(DevSim, ServesTheSerialLayerAndItsDeathTakesTheConnectionDown) {
 // On SIGTERM kyr5-devsim writes the firmware it was programmed with and the calibration
 // table it holds.
 TEST(DevSim, WritesProgrammedImageAndTableOnExit) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("kyr5_devsim_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const test::TTempFolder folder("kyr5-devsim");
     const auto image = folder / "laser.hex";
     const auto table = folder / "table.txt";
     TDevSimProcess devsim(
@@ -155,15 +154,8 @@ TEST(DevSim, WritesProgrammedImageAndTableOnExit) {
 
     devsim.Signal(SIGTERM);
     EXPECT_EQ(devsim.Wait(), 0) << "kyr5-devsim ends normally on SIGTERM";
-    std::ifstream hex(image);
-    std::stringstream hexText;
-    hexText << hex.rdbuf();
-    EXPECT_EQ(hexText.str(), ":080100000102030405060708D3\n:00000001FF\n");
-    std::ifstream tableFile(table);
-    std::stringstream tableText;
-    tableText << tableFile.rdbuf();
-    EXPECT_EQ(tableText.str(), "ver=2;\n10.000;1;1.0;1.0;\n***\n0.000;0.000;0.000\n");
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(test::ReadFile(image), ":080100000102030405060708D3\n:00000001FF\n");
+    EXPECT_EQ(test::ReadFile(table), "ver=2;\n10.000;1;1.0;1.0;\n***\n0.000;0.000;0.000\n");
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Evaluation/CircleFitter.h"
-#include "Files/TempFolder.h"
 #include "SimulatedRig.h"
 #include "Simulator/ScenarioBuilder.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "Files/TempFolder.h"
 #include "Measurement/ControllerTestSupport.h"
 #include "Squareness/SquarenessController.h"
 #include "SquarenessTestSupport.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

@@ -17,6 +17,7 @@
 #include "IndependentReferences.h"
 #include "Measurement/ControllerTestSupport.h"
 #include "Straightness/StraightnessController.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -197,9 +198,10 @@ TEST_F(StraightnessEvaluationTest, AllPointsAtOnePositionGiveNoEndPointsLine) {
     EXPECT_EQ(Controller.LastEvaluationError(), TEvaluationError::_ee_equal_x);
 }
 
+// A file in this test program's own temporary folder.
 std::filesystem::path TempFile(const std::string& Name) {
-    return std::filesystem::temp_directory_path() /
-           ("kyr5_straightness_" + std::to_string(::getpid()) + "_" + Name);
+    static const test::TTempFolder Folder("kyr5-straightness");
+    return Folder / Name;
 }
 
 TEST_F(StraightnessEvaluationTest, SavedMeasurementLoadsBackWithItsSetUpAndInformation) {

@@ -11,6 +11,7 @@
 #include "IndependentReferences.h"
 #include "Measurement/ControllerTestSupport.h"
 #include "Straightness/StraightnessMeasController.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -138,8 +139,8 @@ TEST_F(StraightnessSeriesDataTest, RotationByRollAndAngleAndBack) {
 
 TEST_F(StraightnessSeriesDataTest, SavedSeriesLoadBackEvaluatedAndWithoutRoll) {
     Measure(12);
-    const auto Path = std::filesystem::temp_directory_path() /
-                      ("kyr5_straightness_series_" + std::to_string(::getpid()) + ".kyr4");
+    const test::TTempFolder Folder("kyr5-straightness");
+    const auto Path = Folder / "series.kyr4";
     EXPECT_FALSE(Controller.IsDataSaved());
     ASSERT_TRUE(Controller.saveFile(Path));
     EXPECT_TRUE(Controller.IsDataSaved());

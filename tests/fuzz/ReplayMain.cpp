@@ -1,5 +1,7 @@
 // Runs a fuzz target over every file of the folders or files named on the command line,
-// then over a few fixed inputs, so that an ordinary build keeps the found cases fixed.
+// then over a few fixed inputs, so that an ordinary build keeps the found cases fixed. A
+// missing path, a folder without files or no path at all fails the run: a replay over
+// nothing would pass without testing anything.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,23 +19,39 @@ void RunFile(const std::filesystem::path& path) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
+// Replays the file, or every file below the folder; returns how many were run.
+int RunPath(const std::filesystem::path& path) {
+    if (std::filesystem::is_regular_file(path)) {
+        RunFile(path);
+        return 1;
+    }
+    int files = 0;
+    if (std::filesystem::is_directory(path)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+            if (entry.is_regular_file()) {
+                RunFile(entry.path());
+                ++files;
+            }
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER_OR_FILE...\n", argv[0]);
+        return 1;
+    }
     int files = 0;
     for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path path(argv[i]);
-        if (std::filesystem::is_directory(path)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-                if (entry.is_regular_file()) {
-                    RunFile(entry.path());
-                    ++files;
-                }
-            }
-        } else if (std::filesystem::is_regular_file(path)) {
-            RunFile(path);
-            ++files;
+        const int run = RunPath(argv[i]);
+        if (run == 0) {
+            std::fprintf(stderr, "no corpus files in %s\n", argv[i]);
+            return 1;
         }
+        files += run;
     }
     // Fixed inputs: empty, one byte of each value, a long run of 0xFF.
     LLVMFuzzerTestOneInput(nullptr, 0);

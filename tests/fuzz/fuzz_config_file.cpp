@@ -1,10 +1,11 @@
 // Arbitrary bytes as the configuration file. With the first byte even the rest is the file
 // as it is; with it odd the rest is sealed as the single section of a valid container, so
 // the XML reading behind the checksum is reached. Loading must end cleanly, and a loaded
-// configuration must save and load again to the same values.
+// configuration must save and load again to the same values, which save to the same bytes.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "Files/GlobalConfig.h"
 #include "Records/MeasurementFile.h"
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Loaded.LoadFromContainer(FileData))
         return 0;
     TMemoryStream Saved = Loaded.SaveToContainer();
+    const std::vector<std::uint8_t> SavedBytes = Saved.Bytes();
     TGlobalConfig Reloaded;
-    if (!Reloaded.LoadFromContainer(Saved) || !SameNumbers(Loaded, Reloaded))
+    if (!Reloaded.LoadFromContainer(Saved) || !SameNumbers(Loaded, Reloaded) ||
+        Reloaded.SaveToContainer().Bytes() != SavedBytes)
         std::abort();
     return 0;
 }

@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <spdlog/spdlog.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "Common/Log.h"
 #include "Lang/IniFile.h"
 #include "Lang/Lang.h"
 #include "Lang/TextEncoding.h"
+#include "Support/FileContents.h"
+#include "Support/TempFolder.h"
 
 namespace {
 
@@ -61,33 +61,13 @@ private:
     TFuzzComponent FComponent;
 };
 
-// A folder of its own for one input, removed with its file afterwards. It lies on a memory
-// file system where there is one, as every input is written as a file.
-class TInputFolder {
-public:
-    TInputFolder() {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "kyr5-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        FPath = pattern;
-    }
-    ~TInputFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(FPath, error);
-    }
-    TInputFolder(const TInputFolder&) = delete;
-    TInputFolder& operator=(const TInputFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
+// Every input is written as a file: on a memory file system where there is one.
+std::filesystem::path InputBase() {
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error)
+               ? std::filesystem::path("/dev/shm")
+               : std::filesystem::temp_directory_path();
+}
 
 } // namespace
 
@@ -105,11 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    const TInputFolder folder;
-    {
-        std::ofstream out(folder.Path() / "KYR_5_fuzz.lng", std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    static const std::filesystem::path base = InputBase();
+    const test::TTempFolder folder("kyr5-fuzz", base);
+    test::WriteFile(folder / "KYR_5_fuzz.lng", bytes);
     TLang lang({folder.Path()});
     const std::string id = lang.LangList().empty() ? "de" : lang.LangList().front().ID();
     lang.SetLanguage(id);

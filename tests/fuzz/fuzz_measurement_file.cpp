@@ -2,10 +2,12 @@
 // it is (container checks first); with it odd the rest is cut into two sections that are
 // sealed into a valid container, so the XML document and the series blocks behind the
 // checksum are reached too. Loading must end cleanly; a loaded measurement must save and
-// load again with the very same points.
+// load again with the very same points, and the reloaded records must save to the very same
+// bytes as the loaded ones.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Files/ImportExportDataController.h"
 #include "Records/MeasurementFile.h"
@@ -55,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Files.LoadFromXML(FileData, "fuzz.kyr1", Loaded) || Loaded.SeriesData().empty())
         return 0;
     TMemoryStream Saved = Files.MeasurementFileBytes("again.kyr1", Loaded);
+    const std::vector<std::uint8_t> SavedBytes = Saved.Bytes();
     TFuzzOwner Reloaded;
     if (!Files.LoadFromXML(Saved, "again.kyr1", Reloaded) ||
         Reloaded.SeriesData().size() != Loaded.SeriesData().size())
@@ -67,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              std::memcmp(Before.data(), After.data(), Before.size() * sizeof(TDPoint3D)) != 0))
             std::abort();
     }
+    if (Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes() != SavedBytes)
+        std::abort();
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "Common/Clock.h"
 #include "Connection/ConnectionGlobal/SimulatedBeamSource.h"
 #include "FakePhyLayer.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

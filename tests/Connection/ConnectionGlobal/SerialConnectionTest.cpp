@@ -8,7 +8,7 @@
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Connection/ConnectionGlobal/SerialPortFinder.h"
 #include "PseudoTerminal.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

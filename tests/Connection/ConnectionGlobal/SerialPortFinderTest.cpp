@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Connection/ConnectionGlobal/SerialConnection.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {

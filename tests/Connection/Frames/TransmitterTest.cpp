@@ -6,6 +6,7 @@
 
 #include "Connection/Frames/FakeLinkConnection.h"
 #include "Connection/Frames/L2DTransmitter.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
@@ -174,14 +175,7 @@ TEST_F(TTransmitterFixture, StopRequestEndsThePassBetweenFrames) {
 // Queueing threads, a transmitting thread and an acknowledging thread at once: every queued
 // key goes out at least once and the table ends empty once everything is acknowledged.
 TEST(L2DTransmitter, ConcurrentQueueSendAndAcknowledge) {
-    class TNoSleepClock final : public TClock {
-    public:
-        std::uint64_t NowMs() const override { return FReal.NowMs(); }
-        void SleepMs(std::uint64_t) override { std::this_thread::yield(); }
-
-    private:
-        TSteadyClock FReal;
-    } noSleep;
+    test::TYieldClock noSleep;
     TL2DTransmitter transmitter(noSleep);
     std::mutex sentLock;
     std::set<std::uint32_t> sentKeys;

@@ -4,18 +4,14 @@
 
 #include "Connection/Frames/STDFrame.h"
 #include "Device/Service/CalibrationCommunicationManager.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
 
 // Sends every queued frame when the manager pauses, recording what went out in order.
-class TCaptureClock final : public TClock {
+class TCaptureLink {
 public:
-    std::uint64_t NowMs() const override { return FNow; }
-    void SleepMs(std::uint64_t ms) override {
-        Pump();
-        FNow += ms;
-    }
     void Pump() {
         Transmitter.Transmit([this](const std::uint8_t* b, std::uint32_t) {
             const TSTDFrame frame = TSTDFrame::FromBytes(b);
@@ -27,15 +23,13 @@ public:
     TManualClock TransmitterTime;
     TL2DTransmitter Transmitter{TransmitterTime};
     std::vector<TSTDFrame> Sent;
-
-private:
-    std::uint64_t FNow = 0;
+    test::THookClock Clock{[this](std::uint64_t, std::uint64_t) { Pump(); }};
 };
 
 TEST(CalibrationTransfer, WritesStartParametersPointsAndEnd) {
-    TCaptureClock clock;
+    TCaptureLink link;
     std::vector<bool> watchdog;
-    TCalibrationCommunicationManager manager(clock.Transmitter, clock,
+    TCalibrationCommunicationManager manager(link.Transmitter, link.Clock,
                                              [&](bool suspend) { watchdog.push_back(suspend); });
     TCalibrationData& data = manager.Data();
     data.SetNumberOfPointsInRow(3);
@@ -45,32 +39,32 @@ TEST(CalibrationTransfer, WritesStartParametersPointsAndEnd) {
         for (int j = 0; j < 3; ++j)
             data.FErrorPointList[i].push_back(TPoint3D{float(i * 3 + j), -float(i * 3 + j), 0});
     manager.sendCalibrationData();
-    clock.Pump();
-    ASSERT_EQ(clock.Sent.size(), 12U);
-    EXPECT_EQ(clock.Sent[0].FrameId(), 255);
-    EXPECT_EQ(clock.Sent[1].Word(3), 3);
-    EXPECT_FLOAT_EQ(std::bit_cast<float>(clock.Sent[1].Value32()), 10.0f);
+    link.Pump();
+    ASSERT_EQ(link.Sent.size(), 12U);
+    EXPECT_EQ(link.Sent[0].FrameId(), 255);
+    EXPECT_EQ(link.Sent[1].Word(3), 3);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(link.Sent[1].Value32()), 10.0f);
     // First point: frame id 0, device id 0, the first point of the last list row.
-    EXPECT_EQ(clock.Sent[2].FrameId(), 0);
-    EXPECT_EQ(clock.Sent[2].DeviceId(), 0);
-    EXPECT_FLOAT_EQ(std::bit_cast<float>(clock.Sent[2].Value32()), 6.0f);
-    EXPECT_EQ(clock.Sent[11].FrameId(), 254);
-    for (const TSTDFrame& f : clock.Sent)
+    EXPECT_EQ(link.Sent[2].FrameId(), 0);
+    EXPECT_EQ(link.Sent[2].DeviceId(), 0);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(link.Sent[2].Value32()), 6.0f);
+    EXPECT_EQ(link.Sent[11].FrameId(), 254);
+    for (const TSTDFrame& f : link.Sent)
         EXPECT_EQ(f.Command(), 58);
     EXPECT_EQ(manager.State(), _endFrameSent);
     EXPECT_EQ(watchdog, (std::vector<bool>{true, false}));
 
-    clock.Sent.clear();
+    link.Sent.clear();
     manager.resetCalibrationTable();
-    clock.Pump();
-    ASSERT_EQ(clock.Sent.size(), 3U);
-    EXPECT_FLOAT_EQ(std::bit_cast<float>(clock.Sent[1].Value32()), 1.0f);
-    EXPECT_EQ(clock.Sent[1].Word(3), 1);
+    link.Pump();
+    ASSERT_EQ(link.Sent.size(), 3U);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(link.Sent[1].Value32()), 1.0f);
+    EXPECT_EQ(link.Sent[1].Word(3), 1);
 }
 
 TEST(CalibrationTransfer, ReadsBackWithRoundedPitchIgnoringOutsidePoints) {
-    TCaptureClock clock;
-    TCalibrationCommunicationManager manager(clock.Transmitter, clock);
+    TCaptureLink link;
+    TCalibrationCommunicationManager manager(link.Transmitter, link.Clock);
     const auto words = [](float f) {
         const auto bits = std::bit_cast<std::uint32_t>(f);
         return std::pair{static_cast<std::uint16_t>(bits & 0xFFFF),
@@ -98,9 +92,9 @@ TEST(CalibrationTransfer, ReadsBackWithRoundedPitchIgnoringOutsidePoints) {
     EXPECT_FLOAT_EQ(data.FPointList[1][1].X, 2.0f);
     EXPECT_FLOAT_EQ(data.FPointList[1][1].Y, -1.75f);
     manager.readCalibrationData();
-    clock.Pump();
-    ASSERT_EQ(clock.Sent.size(), 1U);
-    EXPECT_EQ(clock.Sent[0].Command(), 59);
+    link.Pump();
+    ASSERT_EQ(link.Sent.size(), 1U);
+    EXPECT_EQ(link.Sent[0].Command(), 59);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Connection/Frames/STDFrame.h"
 #include "Device/2D.h"
 #include "Device/Service/CalibrationCommunicationManager.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
@@ -56,44 +57,44 @@ TEST(CalibrationFrameRoute, DeliversTheDetectorsTableFramesToTheManager) {
 // A slow link: the transmitting thread gets to send only every 50 ms, and the detector echoes
 // a frame 20 ms after it went out. The start and parameters frames of a write share a slot;
 // both must still reach the detector, in order.
-class TSlowLinkClock final : public TClock {
+class TSlowLink {
 public:
-    std::uint64_t NowMs() const override { return FNow; }
-    void SleepMs(std::uint64_t ms) override {
-        for (std::uint64_t i = 0; i < ms; ++i) {
-            ++FNow;
-            for (auto it = FEchoes.begin(); it != FEchoes.end();) {
-                if (it->first <= FNow) {
-                    Transmitter.SetFrameAck(it->second.Command(), it->second.FrameId(),
-                                            it->second.DeviceId());
-                    it = FEchoes.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            if (FNow % 50 == 0)
-                Transmitter.Transmit([this](const std::uint8_t* b, std::uint32_t) {
-                    const TSTDFrame frame = TSTDFrame::FromBytes(b);
-                    if (Sent.empty() || Sent.back().Key() != frame.Key() ||
-                        Sent.back().Word(3) != frame.Word(3))
-                        Sent.push_back(frame);
-                    FEchoes.emplace_back(FNow + 20, frame);
-                    return true;
-                });
-        }
-    }
     TManualClock TransmitterTime;
     TL2DTransmitter Transmitter{TransmitterTime};
     std::vector<TSTDFrame> Sent;
+    test::THookClock Clock{[this](std::uint64_t startMs, std::uint64_t pauseMs) {
+        for (std::uint64_t now = startMs + 1; now <= startMs + pauseMs; ++now)
+            Step(now);
+    }};
 
 private:
-    std::uint64_t FNow = 0;
+    // One millisecond of the link: due echoes are acknowledged, every 50 ms one send.
+    void Step(std::uint64_t now) {
+        for (auto it = FEchoes.begin(); it != FEchoes.end();) {
+            if (it->first <= now) {
+                Transmitter.SetFrameAck(it->second.Command(), it->second.FrameId(),
+                                        it->second.DeviceId());
+                it = FEchoes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (now % 50 == 0)
+            Transmitter.Transmit([this, now](const std::uint8_t* b, std::uint32_t) {
+                const TSTDFrame frame = TSTDFrame::FromBytes(b);
+                if (Sent.empty() || Sent.back().Key() != frame.Key() ||
+                    Sent.back().Word(3) != frame.Word(3))
+                    Sent.push_back(frame);
+                FEchoes.emplace_back(now + 20, frame);
+                return true;
+            });
+    }
     std::vector<std::pair<std::uint64_t, TSTDFrame>> FEchoes;
 };
 
 TEST(CalibrationTransfer, StartAndParametersFramesBothReachASlowLink) {
-    TSlowLinkClock clock;
-    TCalibrationCommunicationManager manager(clock.Transmitter, clock);
+    TSlowLink link;
+    TCalibrationCommunicationManager manager(link.Transmitter, link.Clock);
     TCalibrationData& data = manager.Data();
     data.SetNumberOfPointsInRow(2);
     data.FPitch = 10.0;
@@ -101,13 +102,13 @@ TEST(CalibrationTransfer, StartAndParametersFramesBothReachASlowLink) {
     for (TCalibrationRow& row : data.FErrorPointList)
         row.assign(2, TPoint3D{0.25f, -0.25f, 0});
     manager.sendCalibrationData();
-    clock.SleepMs(500);
-    ASSERT_EQ(clock.Sent.size(), 7U);
-    EXPECT_EQ(clock.Sent[0].Key(), TSTDFrame::MakeKey(58, 255, 255));
-    EXPECT_EQ(clock.Sent[0].Word(3), 0) << "the start frame";
-    EXPECT_EQ(clock.Sent[1].Key(), TSTDFrame::MakeKey(58, 255, 255));
-    EXPECT_EQ(clock.Sent[1].Word(3), 2) << "the parameters frame";
-    EXPECT_EQ(clock.Sent[6].Key(), TSTDFrame::MakeKey(58, 254, 255));
+    link.Clock.SleepMs(500);
+    ASSERT_EQ(link.Sent.size(), 7U);
+    EXPECT_EQ(link.Sent[0].Key(), TSTDFrame::MakeKey(58, 255, 255));
+    EXPECT_EQ(link.Sent[0].Word(3), 0) << "the start frame";
+    EXPECT_EQ(link.Sent[1].Key(), TSTDFrame::MakeKey(58, 255, 255));
+    EXPECT_EQ(link.Sent[1].Word(3), 2) << "the parameters frame";
+    EXPECT_EQ(link.Sent[6].Key(), TSTDFrame::MakeKey(58, 254, 255));
 }
 
 // A clock that moves on only when the manager pauses between frames; at every step the

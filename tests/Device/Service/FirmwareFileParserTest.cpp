@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Device/Service/AVRFileParser.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
@@ -92,9 +93,8 @@ std::string ReadAll(const fs::path& path) {
 TEST(AVRFileParser, MatchesObjcopyOutput) {
     if (std::system("objcopy --version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "objcopy not available";
-    const fs::path dir =
-        fs::temp_directory_path() / ("kyr5_hex_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    const test::TTempFolder folder("kyr5-hex");
+    const fs::path& dir = folder.Path();
     std::mt19937 random(12345);
     for (const std::size_t size : {1UL, 17UL, 4096UL, 70000UL, 140001UL}) {
         std::vector<std::uint8_t> binary(size);
@@ -114,7 +114,6 @@ TEST(AVRFileParser, MatchesObjcopyOutput) {
         EXPECT_EQ(parser.Blocks()[0].Data, binary) << size;
         EXPECT_EQ(ReadAll(bin).size(), size);
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -5,12 +5,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Connection/Frames/STDFrame.h"
+#include "Support/TempFolder.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
@@ -81,22 +82,12 @@ public:
         }
     }
 
-    class TPumpClock final : public TClock {
-    public:
-        explicit TPumpClock(TFakeBootLoader& owner) : FOwner(owner) {}
-        std::uint64_t NowMs() const override { return FNow; }
-        void SleepMs(std::uint64_t ms) override {
-            FOwner.Transmitter.Transmit(
-                [this](const std::uint8_t* b, std::uint32_t s) { return FOwner.Send(b, s); });
-            FNow += ms;
-        }
-
-    private:
-        TFakeBootLoader& FOwner;
-        std::uint64_t FNow = 5000;
-    };
-
-    TPumpClock Time{*this};
+    test::THookClock Time{[this](std::uint64_t, std::uint64_t) {
+                              Transmitter.Transmit([this](const std::uint8_t* b, std::uint32_t s) {
+                                  return Send(b, s);
+                              });
+                          },
+                          5000};
     TManualClock TransmitterTime{5000}; // the transmitter's own short pauses
     TL2DTransmitter Transmitter;
     TFirmwareUpdater* Updater = nullptr;
@@ -123,13 +114,8 @@ protected:
     FirmwareUpdater() : Updater(Device.Transmitter, Device, 0, Device.Time), Log(Updater) {
         Device.Updater = &Updater;
         Updater.AddObserver(&Log);
-        Dir = fs::temp_directory_path() / ("kyr5_fw_" + std::to_string(std::random_device{}()));
-        fs::create_directories(Dir);
     }
-    ~FirmwareUpdater() override {
-        Updater.RemoveObserver(&Log);
-        fs::remove_all(Dir);
-    }
+    ~FirmwareUpdater() override { Updater.RemoveObserver(&Log); }
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(Dir / name, std::ios::binary) << text;
         return Dir / name;
@@ -142,7 +128,8 @@ protected:
     TFakeBootLoader Device;
     TFirmwareUpdater Updater;
     TProgressLog Log;
-    fs::path Dir;
+    const test::TTempFolder Temp{"kyr5-fw"};
+    const fs::path Dir = Temp.Path();
 };
 
 // 17 bytes at 0x0100, then 2 bytes at 0x10000 after an extended linear address record.

@@ -1,34 +1,19 @@
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <thread>
 
 #include "Connection/Frames/ConnectionLink.h"
 #include "Device/Service/FirmwareUpdater.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedRig.h"
+#include "Support/TempFolder.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The updater's clock for the simulated set: every pause moves the simulated machine's time
-// on by the same amount and gives the link threads that much real time to carry the frames.
-class TRigClock final : public TClock {
-public:
-    explicit TRigClock(TManualClock& simClock) : FSimClock(simClock) {}
-    std::uint64_t NowMs() const override { return FSimClock.NowMs(); }
-    void SleepMs(std::uint64_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        FSimClock.Advance(ms);
-    }
-
-private:
-    TManualClock& FSimClock;
-};
 
 // Records whether the updater was attached to the device each time it reported progress.
 class TAttachedDuringUpdate final : public TObserver {
@@ -66,18 +51,17 @@ TEST(FirmwareUpdaterOnSimulator, ProgramsTheImageOfTheFile) {
         image[0x20000 + i] = static_cast<std::uint8_t>(random());
     const std::string hex = TSimBootLoader::ImageToHex(image);
     ASSERT_NE(hex.find(":02000004"), std::string::npos);
-    const fs::path path = fs::temp_directory_path() /
-                          ("kyr5_sim_fw_" + std::to_string(std::random_device{}()) + ".hex");
+    const test::TTempFolder folder("kyr5-sim-fw");
+    const fs::path path = folder / "firmware.hex";
     std::ofstream(path, std::ios::binary) << hex;
 
-    TRigClock clock(rig.SimClock);
+    test::TSimulatedTimeClock clock(rig.SimClock);
     TConnectionLink link(rig.DetectorConnection);
     // The updater attaches itself to the detector's dispatch for the update only.
     TFirmwareUpdater updater(rig.Detector, link, 0, clock);
     TAttachedDuringUpdate attached(updater, rig.Detector);
     EXPECT_EQ(rig.Detector.FirmwareUpdater(), nullptr);
     updater.Update(path);
-    fs::remove(path);
     EXPECT_EQ(rig.Detector.FirmwareUpdater(), nullptr);
     EXPECT_GT(attached.Seen, 0);
     EXPECT_EQ(attached.Detached, 0) << "notified while not attached";
