@@ -37,13 +37,11 @@ void LoadText(const std::string& file, TFileContents& contents) {
     const auto bytes = ReadWholeFile(file);
     if (!bytes)
         throw BadInput(file, "cannot be read");
-    try {
-        ImportTextPoints(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), contents,
-            false);
-    } catch (const ETextImportError& error) {
-        throw BadInput(file, error.what());
-    }
+    const TParseResult read = ImportTextPoints(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), contents,
+        false);
+    if (!read)
+        throw BadInput(file, read.Message());
 }
 
 // The value of a configuration key, checked against its field's type and range.
