@@ -18,72 +18,14 @@
 namespace kyr5::cli {
 namespace {
 
-std::optional<int> HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return std::nullopt;
-}
-
-// Why one record line is not a sound Intel HEX record; empty when it is.
-std::string RecordProblem(std::string_view line) {
-    if (line.empty() || line.front() != ':')
-        return "does not start with ':'";
-    if (line.size() < 11 || line.size() % 2 == 0)
-        return "is not a whole record";
-    std::vector<int> bytes;
-    for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
-        const auto high = HexDigit(line[i]);
-        const auto low = HexDigit(line[i + 1]);
-        if (!high || !low)
-            return "holds a character that is not hexadecimal";
-        bytes.push_back(*high * 16 + *low);
-    }
-    if (bytes.size() != static_cast<std::size_t>(bytes[0]) + 5)
-        return "byte count does not match the record length";
-    int sum = 0;
-    for (int b : bytes)
-        sum += b;
-    if ((sum & 0xFF) != 0)
-        return "checksum mismatch";
-    if (bytes[3] > 5)
-        return "unknown record type " + std::to_string(bytes[3]);
-    return {};
-}
-
-struct THexFile {
-    TAVRFileParser Parser;
-    int Records = 0;
-};
-
 // Reads and checks the whole file; the one-line error names the first bad record.
-void LoadHexFile(const std::string& path, THexFile& hex) {
+void LoadHexFile(const std::string& path, TAVRFileParser& parser) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw BadInput(path, "cannot be opened");
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    int number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line(text.data() + start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
-        ++number;
-        start = end + 1;
-        if (line.empty())
-            continue;
-        if (const std::string problem = RecordProblem(line); !problem.empty())
-            throw BadInput(path, "line " + std::to_string(number) + ": " + problem);
-        ++hex.Records;
-        if (line.substr(7, 2) == "01")
-            break; // the end-of-file record ends the file
-    }
-    if (!hex.Parser.InitFromText(text))
-        throw BadInput(path, "no data to program");
+    if (const TParseResult read = parser.InitFromText(text); !read)
+        throw BadInput(path, read.Message());
 }
 
 std::string Hex32(std::uint32_t value) {
@@ -93,24 +35,24 @@ std::string Hex32(std::uint32_t value) {
 }
 
 void RunFirmwareInfo(const std::string& path, const TGlobalOptions& global) {
-    THexFile hex;
-    LoadHexFile(path, hex);
+    TAVRFileParser parser;
+    LoadHexFile(path, parser);
     nlohmann::json blocks = nlohmann::json::array();
-    for (const TFirmwareData& block : hex.Parser.Blocks())
+    for (const TFirmwareData& block : parser.Blocks())
         blocks.push_back({{"address", block.address},
                           {"end", block.address + block.Data.size()},
                           {"bytes", block.Data.size()},
                           {"frames", (block.Data.size() + 7) / 8}});
     if (global.Json)
         return PrintJson({{"file", path},
-                          {"records", hex.Records},
+                          {"records", parser.RecordCount()},
                           {"checksums", "ok"},
                           {"blocks", blocks},
-                          {"bytes", hex.Parser.GetDataCount()}});
+                          {"bytes", parser.GetDataCount()}});
     PrintFields({{"file", path},
-                 {"records", std::to_string(hex.Records)},
+                 {"records", std::to_string(parser.RecordCount())},
                  {"checksums", "ok"},
-                 {"bytes", std::to_string(hex.Parser.GetDataCount())},
+                 {"bytes", std::to_string(parser.GetDataCount())},
                  {"blocks", std::to_string(blocks.size())}});
     for (std::size_t i = 0; i < blocks.size(); ++i)
         std::cout << "  block " << i + 1 << ": " << Hex32(blocks[i]["address"].get<std::uint32_t>())
@@ -161,8 +103,8 @@ void RunFirmwareUpdate(const TUpdateOptions& options, const TGlobalOptions& glob
         throw BadInput(options.File, "Device 1 requires '.hex2' file.");
     if (options.Processor == 0 && extension != ".hex")
         throw BadInput(options.File, "Device 0 requires '.hex' file.");
-    THexFile hex;
-    LoadHexFile(options.File, hex); // a damaged file never reaches the device
+    TAVRFileParser parser;
+    LoadHexFile(options.File, parser); // a damaged file never reaches the device
     ApplySimulation(global);
     TDeviceSession session(options.Target);
     TConnectionLink link(session.Connection());

@@ -90,15 +90,16 @@ bool TImportExportDataController::exportToMatLab(const TSeriesDataList& SeriesLi
 bool TImportExportDataController::loadFromFileAndEvaluateData(const std::filesystem::path& path,
                                                               TSeriesDataOwner& Controller) {
     if (path.extension() == ".txt") {
-        bool Ok = true;
+        TParseResult Result;
         try {
-            loadFromTxt(path, Controller, true);
-        } catch (const std::exception& Error) {
-            Log().warn("Importing {} failed: {}", path.string(), Error.what());
-            Ok = false;
+            Result = loadFromTxt(path, Controller, true);
+        } catch (const std::exception& Error) { // evaluating the imported series
+            Result = TParseResult::Fault(0, Error.what());
         }
+        if (!Result)
+            Log().warn("Importing {} failed: {}", path.string(), Result.Message());
         Controller.NotifyDataObservers();
-        return Ok;
+        return Result.Ok();
     }
     try {
         return LoadFromXML(path, Controller);
@@ -141,13 +142,14 @@ bool TImportExportDataController::LoadFromXML(TMemoryStream& FileData,
     return Count > 0;
 }
 
-void TImportExportDataController::loadFromTxt(const std::filesystem::path& path,
-                                              TSeriesDataOwner& Controller, bool doEvaluation) {
+TParseResult TImportExportDataController::loadFromTxt(const std::filesystem::path& path,
+                                                      TSeriesDataOwner& Controller,
+                                                      bool doEvaluation) {
     const auto Bytes = ReadWholeFile(path);
     if (!Bytes)
-        throw std::ios_base::failure("Cannot read " + path.string());
-    ImportTextPoints({reinterpret_cast<const char*>(Bytes->data()), Bytes->size()}, Controller,
-                     doEvaluation);
+        return TParseResult::Fault(0, "cannot be read");
+    return ImportTextPoints({reinterpret_cast<const char*>(Bytes->data()), Bytes->size()},
+                            Controller, doEvaluation);
 }
 
 void TImportExportDataController::writeString(TMemoryStream& FileStream, const std::string& value) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Common/ParseResult.h"
 #include "Common/Subject.h"
 #include "Records/MemoryStream.h"
 #include "Records/SeriesDataOwner.h"
@@ -37,11 +38,11 @@ public:
     // The same for the bytes of a file named path (FileData is consumed).
     bool LoadFromXML(TMemoryStream& FileData, const std::filesystem::path& path,
                      TSeriesDataOwner& Controller);
-    // Imports a text point file (see the implementation); raises ETextImportError for a
-    // malformed line and std::ios_base::failure when the file cannot be read. Series read
-    // before a bad line stay in the controller.
-    void loadFromTxt(const std::filesystem::path& path, TSeriesDataOwner& Controller,
-                     bool doEvaluation);
+    // Imports a text point file (see ImportTextPoints); the result names the first malformed
+    // line, or says the file cannot be read. Series read before a bad line stay in the
+    // controller.
+    TParseResult loadFromTxt(const std::filesystem::path& path, TSeriesDataOwner& Controller,
+                             bool doEvaluation);
 
     // A 32-bit byte count and the UTF-16 code units of the text (little endian).
     static void writeString(TMemoryStream& FileStream, const std::string& value);

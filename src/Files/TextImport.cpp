@@ -22,17 +22,14 @@ std::vector<std::string_view> SplitAtSpaces(std::string_view Line) {
     }
 }
 
-double Number(std::string_view Field, std::size_t LineNumber) {
-    const auto Value = ParseFloat(Field, '.');
-    if (!Value)
-        throw ETextImportError("Line " + std::to_string(LineNumber) + ": \"" + std::string(Field) +
-                               "\" is not a number");
-    return *Value;
+std::string NotANumber(std::string_view Field) {
+    return "\"" + std::string(Field) + "\" is not a number";
 }
 
 } // namespace
 
-void ImportTextPoints(std::string_view Content, TSeriesDataOwner& Controller, bool doEvaluation) {
+TParseResult ImportTextPoints(std::string_view Content, TSeriesDataOwner& Controller,
+                              bool doEvaluation) {
     // A UTF-8 byte-order mark is not part of the first line.
     if (Content.starts_with("\xEF\xBB\xBF"))
         Content.remove_prefix(3);
@@ -52,17 +49,22 @@ void ImportTextPoints(std::string_view Content, TSeriesDataOwner& Controller, bo
             continue;
         }
         if (Controller.SeriesData().empty())
-            return;
+            return {};
         if (Fields.size() < 3)
-            throw ETextImportError("Line " + std::to_string(LineNumber) +
-                                   ": a point needs position, x and y");
-        const double Position = 1000.0 * Number(Fields[0], LineNumber);
-        const double X = Number(Fields[1], LineNumber);
-        const double Y = Number(Fields[2], LineNumber);
-        Controller.SeriesData().back()->AddMeasuredPoint({X, Y, Position});
+            return TParseResult::Fault(LineNumber, "a point needs position, x and y");
+        double Values[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto Value = ParseFloat(Fields[i], '.');
+            if (!Value)
+                return TParseResult::Fault(LineNumber, NotANumber(Fields[i]));
+            Values[i] = *Value;
+        }
+        Controller.SeriesData().back()->AddMeasuredPoint(
+            {Values[1], Values[2], 1000.0 * Values[0]});
     }
     if (doEvaluation)
         Controller.evaluateDataForAllSeries();
+    return {};
 }
 
 } // namespace kyr5

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "Records/MeasurementConfigFields.h"
 #include "Records/XMLHelper.h"
 
 namespace kyr5 {
@@ -62,37 +63,53 @@ void TMeasurementConfig::evaluateStageStepFromNumberOfStages() {
 
 void TMeasurementConfig::SaveToXML(pugi::xml_node Xml) const {
     pugi::xml_node Node = Xml.append_child("MeasurementConfig");
-    TXMLHelper::AddNewIntegerValue(Node, "MeasurementType", FMeasurementType);
-    TXMLHelper::AddNewBooleanValue(Node, "IsManualMeasurement", FIsManualMeasurement);
-    TXMLHelper::AddNewStringValue(Node, "AxisLabelZ", FAxisLabelZ);
-    TXMLHelper::AddNewDoubleValue(Node, "StartPosition", FStartPosition);
-    TXMLHelper::AddNewDoubleValue(Node, "EndPosition", FEndPosition);
-    TXMLHelper::AddNewDoubleValue(Node, "Distance", FDistance);
-    TXMLHelper::AddNewDoubleValue(Node, "LinearFeedRate", FLinearFeedRate);
-    TXMLHelper::AddNewIntegerValue(Node, "NumberOfStages", FNumberOfStages);
-    TXMLHelper::AddNewDoubleValue(Node, "StageStep", FStageStep);
-    TXMLHelper::AddNewStringValue(Node, "SpindleAxis", FSpindleAxis);
-    TXMLHelper::AddNewIntegerValue(Node, "SpindleRotationSpeed", FSpindleRotationSpeed);
-    TXMLHelper::AddNewBooleanValue(Node, "IsRadialAxis", FIsRadialAxis);
+    for (const TMeasurementConfigField& Field : MeasurementConfigFields()) {
+        if (!Field.Stored)
+            continue;
+        const TConfigValue Value = Field.Get(*this);
+        switch (Field.Type) {
+        case TConfigFieldType::Integer:
+            TXMLHelper::AddNewIntegerValue(
+                Node, Field.Name, static_cast<std::int32_t>(std::get<std::int64_t>(Value)));
+            break;
+        case TConfigFieldType::Number:
+            TXMLHelper::AddNewDoubleValue(Node, Field.Name, std::get<double>(Value));
+            break;
+        case TConfigFieldType::Text:
+            TXMLHelper::AddNewStringValue(Node, Field.Name, std::get<std::string>(Value));
+            break;
+        case TConfigFieldType::Flag:
+            TXMLHelper::AddNewBooleanValue(Node, Field.Name, std::get<bool>(Value));
+            break;
+        }
+    }
 }
 
+namespace {
+
+TConfigValue ReadXMLValue(pugi::xml_node Node, const TMeasurementConfigField& Field) {
+    switch (Field.Type) {
+    case TConfigFieldType::Integer:
+        return std::int64_t{TXMLHelper::ReadIntegerValue(Node, Field.Name)};
+    case TConfigFieldType::Number:
+        return TXMLHelper::ReadDoubleValue(Node, Field.Name);
+    case TConfigFieldType::Text:
+        return TXMLHelper::ReadStringValue(Node, Field.Name);
+    case TConfigFieldType::Flag:
+        return TXMLHelper::ReadBooleanValue(Node, Field.Name);
+    }
+    return {};
+}
+
+} // namespace
+
 void TMeasurementConfig::LoadFromXML(pugi::xml_node Xml) {
-    // An absent element (or an absent "MeasurementConfig") reads as 0, empty or false.
+    // An absent element (or an absent "MeasurementConfig") reads as 0, empty or false. A
+    // stored number is taken as it is: the type number keeps its low 8 bits.
     const pugi::xml_node Node = Xml.child("MeasurementConfig");
-    // The stored type number is taken as it is; the value range of the type is 8 bits.
-    FMeasurementType =
-        static_cast<TMeasurementType>(TXMLHelper::ReadIntegerValue(Node, "MeasurementType") & 0xFF);
-    FIsManualMeasurement = TXMLHelper::ReadBooleanValue(Node, "IsManualMeasurement");
-    FAxisLabelZ = TXMLHelper::ReadStringValue(Node, "AxisLabelZ");
-    FStartPosition = TXMLHelper::ReadDoubleValue(Node, "StartPosition");
-    FEndPosition = TXMLHelper::ReadDoubleValue(Node, "EndPosition");
-    FDistance = TXMLHelper::ReadDoubleValue(Node, "Distance");
-    FLinearFeedRate = TXMLHelper::ReadDoubleValue(Node, "LinearFeedRate");
-    FNumberOfStages = TXMLHelper::ReadIntegerValue(Node, "NumberOfStages");
-    FStageStep = TXMLHelper::ReadDoubleValue(Node, "StageStep");
-    FSpindleAxis = TXMLHelper::ReadStringValue(Node, "SpindleAxis");
-    FSpindleRotationSpeed = TXMLHelper::ReadIntegerValue(Node, "SpindleRotationSpeed");
-    FIsRadialAxis = TXMLHelper::ReadBooleanValue(Node, "IsRadialAxis");
+    for (const TMeasurementConfigField& Field : MeasurementConfigFields())
+        if (Field.Stored)
+            Field.Set(*this, ReadXMLValue(Node, Field));
 }
 
 } // namespace kyr5

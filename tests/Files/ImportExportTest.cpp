@@ -6,6 +6,7 @@
 #include "Common/Format.h"
 #include "FakeSeriesOwner.h"
 #include "Files/ImportExportDataController.h"
+#include "Files/TextImport.h"
 #include "Records/MeasurementFile.h"
 #include "Records/XMLFileHelper.h"
 #include "Records/XMLHelper.h"
@@ -241,6 +242,29 @@ const TTextCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TextImport, testing::ValuesIn(kTextCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The fault names the line counted from 1, blank lines included, and the field at fault.
+TEST(TextImport, FaultNamesLineAndReason) {
+    const struct {
+        const char* Content;
+        std::size_t Line;
+        const char* Reason;
+    } Cases[] = {
+        {"***\n0 1 2\n\n0.1 2.5\n", 4, "a point needs position, x and y"},
+        {"\xEF\xBB\xBF***\r\n0 1 y\r\n", 2, "\"y\" is not a number"},
+        {"***\n0,5 1 2\n", 2, "\"0,5\" is not a number"},
+    };
+    for (const auto& Case : Cases) {
+        TFakeSeriesOwner Owner;
+        const TParseResult Result = ImportTextPoints(Case.Content, Owner, true);
+        EXPECT_EQ(Result.Line, Case.Line) << Case.Content;
+        EXPECT_EQ(Result.Reason, Case.Reason) << Case.Content;
+        EXPECT_EQ(Owner.EvaluatedAll, 0) << Case.Content;
+    }
+    TFakeSeriesOwner Owner;
+    EXPECT_TRUE(ImportTextPoints("***\n0 1 2\n", Owner, true).Ok());
+    EXPECT_EQ(Owner.EvaluatedAll, 1);
+}
 
 TEST(TextImport, PointBecomesPositionScaledSample) {
     TTempFolder Folder;

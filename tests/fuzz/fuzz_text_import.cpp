@@ -31,13 +31,9 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TFuzzOwner Owner;
-    bool Failed = false;
-    try {
+    const TParseResult Result =
         ImportTextPoints({reinterpret_cast<const char*>(data), size}, Owner, true);
-    } catch (const ETextImportError&) {
-        Failed = true;
-    }
-    if (Failed && Owner.EvaluatedAll != 0)
+    if (!Result && (Result.Line == 0 || Result.Reason.empty() || Owner.EvaluatedAll != 0))
         std::abort();
     for (const auto& Series : Owner.SeriesData()) {
         const std::size_t Count = Series->PointListXYZRaw().size();

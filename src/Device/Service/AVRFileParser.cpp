@@ -1,6 +1,7 @@
 #include "Device/Service/AVRFileParser.h"
 
 #include <optional>
+#include <string>
 
 namespace kyr5 {
 
@@ -36,51 +37,57 @@ constexpr std::uint8_t kStartLinear = 5;
 
 TAVRFileParser::TAVRFileParser() : TFirmwareFileParser({".hex", ".hex2"}, ':') {}
 
-bool TAVRFileParser::ParseLine(std::string_view line, TLine& result) {
+std::string TAVRFileParser::ParseLine(std::string_view line, TLine& result) {
     // ':' count(2) address(4) type(2) data(2 * count) checksum(2)
-    if (line.size() < 11 || line.size() % 2 == 0 || line.front() != ':')
-        return false;
+    if (line.size() < 11 || line.size() % 2 == 0)
+        return "is not a whole record";
     std::vector<std::uint8_t> bytes;
     bytes.reserve((line.size() - 1) / 2);
     std::uint8_t sum = 0;
     for (std::size_t pos = 1; pos < line.size(); pos += 2) {
         const std::optional<std::uint8_t> byte = HexByte(line, pos);
         if (!byte)
-            return false;
+            return "holds a character that is not hexadecimal";
         bytes.push_back(*byte);
         sum = static_cast<std::uint8_t>(sum + *byte);
     }
     const std::size_t count = bytes[0];
-    if (bytes.size() != count + 5 || sum != 0)
-        return false;
+    if (bytes.size() != count + 5)
+        return "byte count does not match the record length";
+    if (sum != 0)
+        return "checksum mismatch";
     const std::uint32_t address = (std::uint32_t{bytes[1]} << 8) | bytes[2];
     const std::uint8_t type = bytes[3];
     const auto word = [&bytes]() { return (std::uint32_t{bytes[4]} << 8) | bytes[5]; };
+    const auto sized = [count](std::size_t expected, const char* what) -> std::string {
+        if (count == expected)
+            return {};
+        return std::string(what) + " record must hold " + std::to_string(expected) + " bytes";
+    };
     result = TLine{};
     switch (type) {
     case kData:
         result.HasData = true;
         result.Address = FExtAddress + address;
         result.Bytes.assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<long>(count));
-        return true;
+        return {};
     case kEndOfFile:
         result.EndOfFile = true;
-        return count == 0;
+        return sized(0, "end-of-file");
     case kSegmentAddress:
-        if (count != 2)
-            return false;
-        FExtAddress = word() << 4;
-        return true;
+        if (count == 2)
+            FExtAddress = word() << 4;
+        return sized(2, "extended segment address");
     case kLinearAddress:
-        if (count != 2)
-            return false;
-        FExtAddress = word() << 16;
-        return true;
+        if (count == 2)
+            FExtAddress = word() << 16;
+        return sized(2, "extended linear address");
     case kStartSegment:
+        return sized(4, "start segment address");
     case kStartLinear:
-        return count == 4;
+        return sized(4, "start linear address");
     default:
-        return false;
+        return "unknown record type " + std::to_string(type);
     }
 }
 

@@ -15,7 +15,7 @@ public:
     TAVRFileParser();
 
 protected:
-    bool ParseLine(std::string_view line, TLine& result) override;
+    std::string ParseLine(std::string_view line, TLine& result) override;
     void Restart() override { FExtAddress = 0; }
 
 private:

@@ -19,16 +19,24 @@ bool TFirmwareFileParser::CheckFileExt(const std::filesystem::path& path) const 
     return false;
 }
 
-bool TFirmwareFileParser::Init(const std::filesystem::path& path) {
+std::string TFirmwareFileParser::ExtensionList() const {
+    std::string list;
+    for (const std::string& pattern : FFileExt)
+        list += (list.empty() ? "" : ", ") + pattern;
+    return list;
+}
+
+TParseResult TFirmwareFileParser::Init(const std::filesystem::path& path) {
     FDataToSend.clear();
+    FRecordCount = 0;
     if (!CheckFileExt(path))
-        return false;
+        return TParseResult::Fault(0, "is not a firmware file (" + ExtensionList() + ")");
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return false;
+        return TParseResult::Fault(0, "cannot be opened");
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
-        return false;
+        return TParseResult::Fault(0, "cannot be read");
     return InitFromText(text);
 }
 
@@ -52,20 +60,27 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 } // namespace
 
-bool TFirmwareFileParser::InitFromText(std::string_view text) {
+TParseResult TFirmwareFileParser::InitFromText(std::string_view text) {
     FDataToSend.clear();
+    FRecordCount = 0;
     FFile = SplitLines(text);
     Restart();
     std::vector<TFirmwareData> blocks;
     TFirmwareData current;
     std::uint64_t nextAddress = 0;
+    std::size_t records = 0;
     bool ended = false;
-    for (const std::string& line : FFile) {
+    for (std::size_t number = 1; number <= FFile.size(); ++number) {
+        const std::string& line = FFile[number - 1];
         if (line.empty() || ended)
             continue; // blank lines, and anything after the end-of-file record
+        if (line.front() != FFirstLineChar)
+            return TParseResult::Fault(number,
+                                       std::string("does not start with '") + FFirstLineChar + "'");
         TLine record;
-        if (line.front() != FFirstLineChar || !ParseLine(line, record))
-            return false;
+        if (std::string problem = ParseLine(line, record); !problem.empty())
+            return TParseResult::Fault(number, std::move(problem));
+        ++records;
         ended = record.EndOfFile;
         if (!record.HasData || record.Bytes.empty())
             continue;
@@ -80,9 +95,10 @@ bool TFirmwareFileParser::InitFromText(std::string_view text) {
     if (!current.Data.empty())
         blocks.push_back(std::move(current));
     if (blocks.empty())
-        return false; // nothing to program
+        return TParseResult::Fault(0, "no data to program");
     FDataToSend = std::move(blocks);
-    return true;
+    FRecordCount = records;
+    return {};
 }
 
 std::size_t TFirmwareFileParser::GetDataCount() const {

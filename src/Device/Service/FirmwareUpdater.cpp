@@ -1,6 +1,9 @@
 #include "Device/Service/FirmwareUpdater.h"
 
 #include <array>
+#include <spdlog/spdlog.h>
+
+#include "Common/Log.h"
 
 namespace kyr5 {
 
@@ -140,7 +143,8 @@ void TFirmwareUpdater::RunUpdate(const std::filesystem::path& path) {
     FError.store(_fue_none);
     FTime.store(FClock.NowMs());
     // A file with the wrong extension or any bad record is refused before anything is sent.
-    if (!FAVRFileParser.Init(path)) {
+    if (const TParseResult read = FAVRFileParser.Init(path); !read) {
+        Log().warn("Firmware file {}: {}", path.string(), read.Message());
         SetError(_fue_readfile);
         return;
     }

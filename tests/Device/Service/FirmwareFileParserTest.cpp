@@ -51,26 +51,60 @@ TEST(AVRFileParser, ExtendedAddressAndGapsOpenBlocks) {
     EXPECT_EQ(parser.GetDataCount(), 5U);
 }
 
-TEST(AVRFileParser, DamagedFilesAreRefusedWhole) {
+TEST(AVRFileParser, DamagedFilesAreRefusedWholeNamingTheFirstBadLine) {
     const std::string good = ":02010000AABB98\n";
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"line without colon", good + "02010000AABB98\n"},
-        {"bad checksum", good + ":02010200AABB97\n"},
-        {"flipped data digit", ":02010000AABC98\n"},
-        {"short line", ":0201\n"},
-        {"byte count larger than line", ":05010000AABB95\n"},
-        {"non-hex digit", ":02010000AAGB98\n"},
-        {"unknown record type", ":00000006FA\n"},
-        {"linear address of wrong size", ":0100000401FA\n"},
-        {"only an end record", ":00000001FF\n"},
-        {"empty file", ""},
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::size_t Line;
+        std::string Reason;
     };
-    for (const auto& [name, text] : cases) {
+    const TCase cases[] = {
+        {"line without colon", good + "02010000AABB98\n", 2, "does not start with ':'"},
+        {"bad checksum", good + ":02010200AABB97\n", 2, "checksum mismatch"},
+        {"flipped data digit", ":02010000AABC98\n", 1, "checksum mismatch"},
+        {"short line", ":0201\n", 1, "is not a whole record"},
+        {"blank lines are counted", "\n\r\n:0201\n", 3, "is not a whole record"},
+        {"byte count larger than line", ":05010000AABB95\n", 1,
+         "byte count does not match the record length"},
+        {"non-hex digit", ":02010000AAGB98\n", 1, "holds a character that is not hexadecimal"},
+        {"unknown record type", ":00000006FA\n", 1, "unknown record type 6"},
+        {"linear address of wrong size", ":0100000401FA\n", 1,
+         "extended linear address record must hold 2 bytes"},
+        {"segment address of wrong size", good + ":0100000201FC\n", 2,
+         "extended segment address record must hold 2 bytes"},
+        {"start address of wrong size", ":020000050102F6\n", 1,
+         "start linear address record must hold 4 bytes"},
+        {"end record with data", good + ":01000001AA54\n", 2,
+         "end-of-file record must hold 0 bytes"},
+        {"only an end record", ":00000001FF\n", 0, "no data to program"},
+        {"empty file", "", 0, "no data to program"},
+    };
+    for (const TCase& c : cases) {
         TAVRFileParser parser;
-        EXPECT_FALSE(parser.InitFromText(text)) << name;
-        EXPECT_TRUE(parser.Blocks().empty()) << name;
-        EXPECT_EQ(parser.GetDataCount(), 0U) << name;
+        const TParseResult result = parser.InitFromText(c.Text);
+        EXPECT_FALSE(result) << c.Name;
+        EXPECT_EQ(result.Line, c.Line) << c.Name;
+        EXPECT_EQ(result.Reason, c.Reason) << c.Name;
+        EXPECT_TRUE(parser.Blocks().empty()) << c.Name;
+        EXPECT_EQ(parser.GetDataCount(), 0U) << c.Name;
+        EXPECT_EQ(parser.RecordCount(), 0U) << c.Name;
     }
+}
+
+TEST(AVRFileParser, CountsRecordsUpToTheEndRecord) {
+    TAVRFileParser parser;
+    ASSERT_TRUE(parser.InitFromText(std::string(kTwoRecords) + "\nnot a record\n"));
+    EXPECT_EQ(parser.RecordCount(), 3U);
+    // A second parse starts afresh.
+    ASSERT_TRUE(parser.InitFromText(":02010000AABB98\n"));
+    EXPECT_EQ(parser.RecordCount(), 1U);
+}
+
+TEST(AVRFileParser, InitRefusesForeignExtensionsAndMissingFiles) {
+    TAVRFileParser parser;
+    EXPECT_EQ(parser.Init("fw.bin").Message(), "is not a firmware file (.hex, .hex2)");
+    EXPECT_EQ(parser.Init("/nonexistent/fw.hex").Message(), "cannot be opened");
 }
 
 TEST(AVRFileParser, ExtensionsOfBothProcessors) {
