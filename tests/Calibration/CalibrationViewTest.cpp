@@ -293,7 +293,7 @@ TEST(CalibrationViewLifetime, WorkQueuedByOtherThreadsIsDroppedWithTheView) {
             TManualMainLoop loop;
             T2D detector{&loop, loop.ManualClock()};
             test::TTempFolder folder;
-            TCalibrationController controller{detector, loop.ManualClock(), folder.Path};
+            TCalibrationController controller{detector, loop.ManualClock(), folder.Path()};
             TFakeWindow window;
             auto view = std::make_unique<TCalibrationView>(controller, detector, loop);
             view->init(window);

@@ -9,7 +9,7 @@
 
 #include "FakeSeriesOwner.h"
 #include "Files/ImportExportDataController.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace kyr5 {
 namespace {
