@@ -32,13 +32,14 @@ TGCodeDialect MakeFanucDialect() {
         .LaterStageMove = {"G91 %s%.3f F%.0f", {V::AxisZ, V::StageStep, V::FeedRate}},
         .StageBody = {{"M0 (Press START in software)"},
                       {"%s%d M3", {V::SpindleAxis, V::SpindleSpeed}},
-                      {"G04 P%d", {V::DwellCount}},
+                      // P counts milliseconds on Fanuc and Haas.
+                      {"G04 P%d", {V::DwellMilliseconds}},
                       {"M0 (Press STOP in software)"}},
         .Closing = {{"M5"}, {"M30"}, {"%"}},
     };
     d.StraightnessAutomatic = {
         {"% Automatic str"},
-        {"08000;"},
+        {"O8000;"},
         {"G94 G53 G90;"},
         {"G01 %s%.3f F%.0f;", {V::AxisZ, V::StartPosition, V::FeedRate}},
         {"M0;"},
@@ -58,17 +59,18 @@ TGCodeDialect MakeFanucDialect() {
         {"G53;"},
         {"G90;"},
         {"G01 %s%.3f F%.0f;", {V::AxisZ, V::StartPosition, V::FeedRate}},
-        {"M0; (Press START in software);"},
+        {"M0 (Press START in software);"},
         {"%s%.3f;", {V::AxisZ, V::RadialEndPosition}},
         {"M30;"},
         {"%"},
     };
-    // #1, #2: start point X, Y; #3: circle radius.
+    // #1, #2: start point X, Y; #3: circle radius. Comments inside a block are in parentheses:
+    // ';' ends the block on Fanuc and Haas.
     d.Circular = TGCodeTemplate{
         {"O8000 (Circular)"},
-        {"#1 = %f;PKT-STARTOWY-X", {V::CircleStartX}},
-        {"#2 = %f ;PKT-STARTOWY-Y", {V::CircleStartY}},
-        {"#3 = 1;ŚRODEK OKRĘGU-X"},
+        {"#1 = %f (PKT-STARTOWY-X)", {V::CircleStartX}},
+        {"#2 = %f (PKT-STARTOWY-Y)", {V::CircleStartY}},
+        {"#3 = 1 (ŚRODEK OKRĘGU-X)"},
         {"G90 G01 F200 G17"},
         {"X#1 Y#2"},
         {"G91"},
@@ -83,7 +85,8 @@ TGCodeDialect MakeFanucDialect() {
         {"G03 I[-#3] J0"},
         {"G03 I[-#3] J0"},
         {"M0"},
-        {"X-#3"},
+        // Back to the start point in a straight line, not under the modal G03 of the circles.
+        {"G01 X-#3"},
         {"M30"},
     };
     // Along the first axis, dwell, to the start of the second axis, along it, dwell, back to

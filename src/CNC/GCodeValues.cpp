@@ -86,8 +86,8 @@ TFormatArg IntegerValue(TGCodeValue value, const TMeasurementConfig& c0) {
         return RadialFactor(c0.IsRadialAxis());
     case TGCodeValue::AutomaticAxialFeed:
         return AutomaticAxialFeed(c0.StartPosition(), c0.EndPosition(), c0.NumberOfStages());
-    case TGCodeValue::DwellCount:
-        return DwellCount(c0.SpindleRotationSpeed());
+    case TGCodeValue::DwellMilliseconds:
+        return DwellMilliseconds(c0.SpindleRotationSpeed());
     default:
         NotOfThisKind();
     }
@@ -95,7 +95,7 @@ TFormatArg IntegerValue(TGCodeValue value, const TMeasurementConfig& c0) {
 
 bool IsInteger(TGCodeValue value) {
     return value == TGCodeValue::SpindleSpeed || value == TGCodeValue::RadialFactor ||
-           value == TGCodeValue::AutomaticAxialFeed || value == TGCodeValue::DwellCount;
+           value == TGCodeValue::AutomaticAxialFeed || value == TGCodeValue::DwellMilliseconds;
 }
 
 double RealValue(TGCodeValue value, const TGCodeValueSource& source) {
@@ -130,6 +130,15 @@ double RealValue(TGCodeValue value, const TGCodeValueSource& source) {
     }
 }
 
+// The dwell of a manual axial stage: four turns of the spindle.
+double FourRevolutionsInSeconds(std::int32_t spindleRotationSpeed) {
+    if (spindleRotationSpeed <= 0) {
+        throw EGCodeGenerator("GCodeSpindleSpeed",
+                              "The spindle rotation speed must be greater than zero.");
+    }
+    return 60.0 / spindleRotationSpeed * 4.0;
+}
+
 } // namespace
 
 TFormatArg GCodeValueOf(TGCodeValue value, const TGCodeValueSource& source) {
@@ -147,17 +156,17 @@ int RadialFactor(bool isRadialAxis) {
 }
 
 std::int64_t DwellCount(std::int32_t spindleRotationSpeed) {
-    if (spindleRotationSpeed <= 0) {
-        throw EGCodeGenerator("GCodeSpindleSpeed",
-                              "The spindle rotation speed must be greater than zero.");
-    }
-    const double seconds = 60.0 / spindleRotationSpeed * 4.0;
+    const double seconds = FourRevolutionsInSeconds(spindleRotationSpeed);
     // Halves to even: 2.5 gives 2, 7.5 gives 8.
     double whole = std::round(seconds);
     if (std::fabs(seconds - std::trunc(seconds)) == 0.5 && std::fmod(whole, 2.0) != 0.0) {
         whole -= std::copysign(1.0, seconds);
     }
     return static_cast<std::int64_t>(whole);
+}
+
+std::int64_t DwellMilliseconds(std::int32_t spindleRotationSpeed) {
+    return std::llround(FourRevolutionsInSeconds(spindleRotationSpeed) * 1000.0);
 }
 
 std::int64_t AutomaticAxialFeed(double startPosition, double endPosition,

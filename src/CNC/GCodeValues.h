@@ -25,8 +25,8 @@ enum class TGCodeValue {
     RadialFactor,                 // a: 2 on a radial (diameter) axis, else 1; integer
     RadialEndPosition,            // a x EndPosition, mm
     AutomaticAxialFeed,           // fa, integer mm/min
-    DwellCount,                   // p, integer
     DwellSeconds,                 // p as a real number, for "%.0f"
+    DwellMilliseconds,            // four spindle revolutions in whole ms, integer
     CircleStartX,                 // StartPosition of a circular set-up, micrometres -> mm
     CircleStartY,                 // EndPosition of a circular set-up, micrometres -> mm
     FirstStartPositionSecondAxis, // c0: start on the second axis, mm
@@ -53,6 +53,9 @@ int RadialFactor(bool isRadialAxis);
 // p: the time of four spindle revolutions in whole seconds, round(60 / rpm x 4), halves to
 // even. rpm must be positive.
 std::int64_t DwellCount(std::int32_t spindleRotationSpeed);
+// The time of four spindle revolutions in whole milliseconds, round(60000 / rpm x 4), for the
+// controllers whose G04 P counts milliseconds (Fanuc, Haas). rpm must be positive.
+std::int64_t DwellMilliseconds(std::int32_t spindleRotationSpeed);
 // fa: floor(|(end - start) / stages| / 3 x 60), the feed that travels one stage in 3 s.
 // stages must not be 0.
 std::int64_t AutomaticAxialFeed(double startPosition, double endPosition,

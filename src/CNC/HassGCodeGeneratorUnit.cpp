@@ -16,9 +16,7 @@ TGCodeDialect MakeHassDialect() {
     d.StraightnessAutomatic = WithLine(d.StraightnessAutomatic, 3, {"G94 G53 G21;"});
     d.StraightnessAutomatic = WithLine(
         d.StraightnessAutomatic, 4, {"%s%.3f F%.0f;", {V::AxisZ, V::StartPosition, V::FeedRate}});
-    // The travel is an incremental move of the end position, unlike Fanuc's absolute move.
-    d.StraightnessAutomatic =
-        WithLine(d.StraightnessAutomatic, 10, {"G91 %s%.3f;", {V::AxisZ, V::RadialEndPosition}});
+    // The travel keeps Fanuc's absolute move: it ends at the end position whatever the start.
     d.StraightnessSemiAutomatic = {
         {"O8000"},
         {"G00 G90 G53 G21"},

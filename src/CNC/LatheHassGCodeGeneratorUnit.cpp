@@ -22,8 +22,9 @@ TGCodeDialect MakeLatheHassDialect() {
         WithLine(d.StraightnessAutomatic, 6, {"%s%d;", {V::IncrementalAxisX, V::RadialFactor}});
     d.StraightnessAutomatic =
         WithLine(d.StraightnessAutomatic, 8, {"%s-%d", {V::IncrementalAxisX, V::RadialFactor}});
-    d.StraightnessAutomatic = WithLine(d.StraightnessAutomatic, 10,
-                                       {"%s%.3f;", {V::IncrementalAxisZ, V::RadialEndPosition}});
+    // The travel ends at the end position: the absolute address, not the incremental one.
+    d.StraightnessAutomatic =
+        WithLine(d.StraightnessAutomatic, 10, {"%s%.3f;", {V::AxisZ, V::RadialEndPosition}});
     d.StraightnessSemiAutomatic = WithLine(d.StraightnessSemiAutomatic, 2, {"G98 G53 G21"});
     d.Circular.reset();
     return d;

@@ -59,6 +59,10 @@ TGCodeDialect MakeSiemensDialect() {
         {"M30"},
     };
     d.Circular = WithLine(*TFanucGCodeGeneratorUnit::Dialect().Circular, 1, {"%MPF 1000"});
+    // A Siemens comment starts with ';' and runs to the end of the block.
+    d.Circular = WithLine(*d.Circular, 2, {"#1 = %f;PKT-STARTOWY-X", {V::CircleStartX}});
+    d.Circular = WithLine(*d.Circular, 3, {"#2 = %f ;PKT-STARTOWY-Y", {V::CircleStartY}});
+    d.Circular = WithLine(*d.Circular, 4, {"#3 = 1;ŚRODEK OKRĘGU-X"});
     d.Squareness = {
         {"%MPF 1000"},
         {"G94 G71"},

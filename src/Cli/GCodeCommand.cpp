@@ -11,6 +11,7 @@
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Cli/MeasurementSource.h"
+#include "Converter/DistanceConverter.h"
 
 namespace kyr5::cli {
 namespace {
@@ -33,6 +34,14 @@ TPointCaptureMethod CaptureMethod(const std::string& name) {
     return name == "auto" ? pcm_auto : name == "semi-auto" ? pcm_semiAuto : pcm_manual;
 }
 
+// --config takes positions in millimetres in every mode, while a circular set-up holds its
+// start point in micrometres, as the circular set-up page leaves it (the default is 0).
+void CircularStartPointToMicrometres(TMeasurementConfig& config) {
+    const TDistanceConverter distance;
+    config.SetStartPosition(distance.MMToUm(config.StartPosition()));
+    config.SetEndPosition(distance.MMToUm(config.EndPosition()));
+}
+
 // A set-up from a JSON object: the type first, then the defaults of a new measurement,
 // then the keys given.
 TMeasurementConfig ConfigFromJson(const nlohmann::json& object, const std::string& source) {
@@ -41,6 +50,8 @@ TMeasurementConfig ConfigFromJson(const nlohmann::json& object, const std::strin
         ApplyConfigJson({{"MeasurementType", object["MeasurementType"]}}, config, source);
     config.clearData();
     ApplyConfigJson(object, config, source);
+    if (config.MeasurementType() == _mt_circural)
+        CircularStartPointToMicrometres(config);
     return config;
 }
 

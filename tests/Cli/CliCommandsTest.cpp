@@ -187,5 +187,16 @@ TEST(CliGCode, ConfigJson) {
     EXPECT_EQ(square["lines"][8], "G01 X300.000;");
 }
 
+// Positions are millimetres in every mode: the circular start point 12.5, -3.25 gives the
+// program the circular set-up page gives for the same point (held there in micrometres).
+TEST(CliGCode, CircularStartPointInMillimetres) {
+    const json circular = RunJson("gcode --controller fanuc --config "
+                                  "'{\"MeasurementType\":4,\"PointCaptureMethod\":2,"
+                                  "\"StartPosition\":12.5,\"EndPosition\":-3.25}'");
+    ASSERT_GE(circular["lines"].size(), 3U);
+    EXPECT_EQ(circular["lines"][1], "#1 = 12.50 (PKT-STARTOWY-X)");
+    EXPECT_EQ(circular["lines"][2], "#2 = -3.25 (PKT-STARTOWY-Y)");
+}
+
 } // namespace
 } // namespace kyr5::test
