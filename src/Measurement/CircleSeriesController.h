@@ -68,7 +68,9 @@ public:
     // The averaging switch. On: 5 degree smoothing buckets and Y scaled to the X extent
     // before each circle fit, which also removes an X/Y scale mismatch of the machine;
     // off: 1 degree buckets, points as measured. Each controller sets its own default.
-    // Takes effect at the next evaluation.
+    // Takes effect at the next evaluation; the scaling rewrites the evaluated points, so
+    // after switching it off the series are evaluated again from their raw points
+    // (resetDataRotation, rotateData).
     void SetRndtMode(bool Value);
     bool RndtMode() const { return FRNDT; }
     // Whether the current results were evaluated with the averaging on: the result label
