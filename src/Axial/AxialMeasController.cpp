@@ -28,7 +28,8 @@ double ByMethod(int idx, double EndPoints, double LeastSquares, double MinimumZo
 } // namespace
 
 TAxialMeasController::TAxialMeasController(const TMeasDevices& Devices)
-    : TCircleSeriesController(_mt_axial, Devices, std::make_unique<TAxialMesControllerDBG>(this)) {
+    : TCircleSeriesController(_mt_axial, Devices, std::make_unique<TAxialMesControllerDBG>(this),
+                              kAveragingByDefault) {
     clearData();
 }
 

@@ -20,6 +20,10 @@ struct TAxialTrends {
 // tool axis in X and in Y.
 class TAxialMeasController final : public TCircleSeriesController {
 public:
+    // The spindle's runout is read with the averaging on: the detector's own X/Y scale
+    // difference would otherwise show as runout.
+    static constexpr bool kAveragingByDefault = true;
+
     explicit TAxialMeasController(const TMeasDevices& Devices);
 
     // Manual capture: evaluates the last series. Automatic capture: cuts the recording into

@@ -15,7 +15,8 @@ constexpr std::size_t kMinSeriesPoints = 100;
 
 TCircularMeasController::TCircularMeasController(const TMeasDevices& Devices)
     : TCircleSeriesController(_mt_circural, Devices,
-                              std::make_unique<TCircularMesControllerDBG>(this)) {
+                              std::make_unique<TCircularMesControllerDBG>(this),
+                              kAveragingByDefault) {
     clearData();
 }
 

@@ -15,6 +15,10 @@ public:
 // of the recording, a second turn) gives two series.
 class TCircularMeasController final : public TCircleSeriesController {
 public:
+    // Off: the averaging scales Y to the X extent, which hides an X/Y scale mismatch of the
+    // machine's axes, the ovality a circular test is there to find.
+    static constexpr bool kAveragingByDefault = false;
+
     explicit TCircularMeasController(const TMeasDevices& Devices);
 
     // Cuts the recording (more than 1600 points) into the first turn, a ... h - 150

@@ -18,6 +18,7 @@ struct TEvaluateOptions {
     std::string Mode;
     std::string Method;
     std::string Noise = "weak";
+    std::string Averaging; // "on", "off" or empty: the screen's default for the mode
     double Adjustment = 0.0;
 };
 
@@ -29,13 +30,16 @@ double TiltMMOverM(double radians) {
 
 // Axial and circular: every series is a circle; the controller evaluates them as the screen
 // does and the results are its result grid, its result label and (axial) the centre trends.
+// Without --averaging the controller keeps its screen's default.
 nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
-                               const std::string& method) {
+                               const TEvaluateOptions& o) {
     std::unique_ptr<TCircleSeriesController> controller;
     if (mode == _mt_axial)
         controller = std::make_unique<TAxialMeasController>(TMeasDevices{});
     else
         controller = std::make_unique<TCircularMeasController>(TMeasDevices{});
+    if (!o.Averaging.empty())
+        controller->SetRndtMode(o.Averaging == "on");
     controller->MeasurementConfig().Assign(contents.Config);
     controller->MeasurementConfig().SetMeasurementType(mode);
     for (const auto& series : contents.Series)
@@ -54,6 +58,7 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
                           {"circular_deviation", s->AbsoluteDeviationSmoothed()}});
     const TCircleErrorMeasurement& circle = controller->CircleErrorController();
     nlohmann::json result = {{"unit", mode == _mt_axial ? "mm" : "um"},
+                             {"averaging", controller->IsAveragingApplied()},
                              {"series", series},
                              {"tilt_mm_per_m",
                               {{"total", TiltMMOverM(circle.SlopeInRadians())},
@@ -64,7 +69,7 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
     const auto& axial = static_cast<const TAxialMeasController&>(*controller);
     nlohmann::json trends = nlohmann::json::array();
     for (int index = 0; index < 3; ++index) {
-        if (!method.empty() && method != kMethods[static_cast<std::size_t>(index)])
+        if (!o.Method.empty() && o.Method != kMethods[static_cast<std::size_t>(index)])
             continue;
         trends.push_back({{"method", kMethods[static_cast<std::size_t>(index)]},
                           {"x_slope_mm_per_m", axial.getXSlope(index)},
@@ -133,9 +138,11 @@ void RunEvaluate(const TEvaluateOptions& o, const TGlobalOptions& global) {
         throw ECliError(kExitUsage, "a second file is only taken in squareness mode");
     if (o.Method == "raw" && (mode == _mt_axial || mode == _mt_circural))
         throw ECliError(kExitUsage, "--method raw applies to straightness and squareness");
+    if (!o.Averaging.empty() && mode != _mt_axial && mode != _mt_circural)
+        throw ECliError(kExitUsage, "--averaging applies to axial and circular");
     nlohmann::json result;
     if (mode == _mt_axial || mode == _mt_circural)
-        result = EvaluateCircles(contents, mode, o.Method);
+        result = EvaluateCircles(contents, mode, o);
     else if (mode == _mt_straightness)
         result = EvaluateStraightness(
             RunPoints(contents), ProfileSettings(o, TProfileMethod::EndPoints), o.Files.front());
@@ -179,6 +186,12 @@ void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global) {
                      "Noise reduction of straightness and squareness runs before evaluation")
         ->check(CLI::IsMember({"off", "weak", "medium", "strong"}))
         ->capture_default_str();
+    evaluate
+        ->add_option("--averaging", o->Averaging,
+                     "Axial and circular: Y scaled to the X extent and 5-degree smoothing "
+                     "before each circle fit (default: on for axial, off for circular, as on "
+                     "the screens)")
+        ->check(CLI::IsMember({"on", "off"}));
     evaluate
         ->add_option("--adjustment", o->Adjustment,
                      "Squareness: adjustment error of the beam-turning optics [arcsec]")

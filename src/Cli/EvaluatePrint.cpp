@@ -78,6 +78,8 @@ void PrintEvaluation(const nlohmann::json& r) {
         head.emplace_back("method", r["method"].get<std::string>());
     if (r.contains("noise"))
         head.emplace_back("noise reduction", r["noise"].get<std::string>());
+    if (r.contains("averaging"))
+        head.emplace_back("averaging", r["averaging"].get<bool>() ? "on" : "off");
     PrintFields(head);
     const std::string mode = r["mode"].get<std::string>();
     if (mode == "axial" || mode == "circular")

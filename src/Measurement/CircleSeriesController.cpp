@@ -9,11 +9,12 @@ namespace kyr5 {
 
 TCircleSeriesController::TCircleSeriesController(TMeasurementType MeasurementType,
                                                  const TMeasDevices& Devices,
-                                                 std::unique_ptr<TMesControllerDBG> Debug)
+                                                 std::unique_ptr<TMesControllerDBG> Debug,
+                                                 bool Averaging)
     : TBasicMeasController(MeasurementType, Devices.MainLoop), FDevices(Devices),
       DBG(std::move(Debug)) {
     FCircleErrorController.SetSeriesData(&FSeriesData);
-    SetRndtMode(true);
+    SetRndtMode(Averaging);
 }
 
 TCircleSeriesController::~TCircleSeriesController() {

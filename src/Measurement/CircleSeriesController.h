@@ -65,10 +65,17 @@ public:
     void rotateData(double angle);
     // Evaluates every series again from its raw points.
     void resetDataRotation();
-    // On: 5 degree smoothing buckets and Y scaled to the X extent before each circle fit;
-    // off: 1 degree buckets, points as measured. On after construction.
+    // The averaging switch. On: 5 degree smoothing buckets and Y scaled to the X extent
+    // before each circle fit, which also removes an X/Y scale mismatch of the machine;
+    // off: 1 degree buckets, points as measured. Each controller sets its own default.
+    // Takes effect at the next evaluation; the scaling rewrites the evaluated points, so
+    // after switching it off the series are evaluated again from their raw points
+    // (resetDataRotation, rotateData).
     void SetRndtMode(bool Value);
     bool RndtMode() const { return FRNDT; }
+    // Whether the current results were evaluated with the averaging on: the result label
+    // and the report state it. False while nothing has been evaluated.
+    bool IsAveragingApplied() const;
 
     // The debug record while the service-mode flag is on, otherwise none.
     TMesControllerDBG* getDebugInformation();
@@ -89,7 +96,7 @@ public:
 
 protected:
     TCircleSeriesController(TMeasurementType MeasurementType, const TMeasDevices& Devices,
-                            std::unique_ptr<TMesControllerDBG> Debug);
+                            std::unique_ptr<TMesControllerDBG> Debug, bool Averaging);
 
     // The point stored for a valid beam position at axial position Z.
     virtual TDPoint3D CapturePoint(const TXYDataValues& Values, double Z) const = 0;
@@ -139,6 +146,7 @@ private:
     std::atomic<TMeasurementDetectorState> FMeasurementDetectorState{_mds_idle};
     std::unique_ptr<TMesControllerDBG> DBG;
     bool FRNDT = true;
+    bool FAveragingApplied = false; // guarded by the series lock
 
     // Capture parameters taken at the start (the configuration stays on the main thread).
     double FCaptureStartPosition = 0;

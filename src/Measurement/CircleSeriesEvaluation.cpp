@@ -16,6 +16,7 @@ void TCircleSeriesController::clearData() {
 void TCircleSeriesController::ClearAllLocked() {
     ClearSeriesLocked();
     FCircleErrorController.clearData();
+    FAveragingApplied = false;
     FCurrentMeasuringStage = 0;
     DBG->clearData();
     FMeasurementInfo.SetFileName(DefaultFileName());
@@ -71,6 +72,7 @@ void TCircleSeriesController::EvaluateAllSeriesLocked() {
 }
 
 void TCircleSeriesController::AfterEvaluationLocked() {
+    FAveragingApplied = FRNDT;
     refreshCenterLists();
     evaluateStatistics();
 }
@@ -103,6 +105,11 @@ void TCircleSeriesController::SetRndtMode(bool Value) {
     FRNDT = Value;
     FCircleErrorController.SetAngleRangeToSmooth(Value ? 5.0 : 1.0);
     FCircleErrorController.SetRndtMode(Value);
+}
+
+bool TCircleSeriesController::IsAveragingApplied() const {
+    std::lock_guard Lock(FSeriesLock);
+    return FAveragingApplied;
 }
 
 void TCircleSeriesController::refreshCenterLists() {

@@ -67,18 +67,25 @@ TEST_F(AxialDataTest, RotationByRollAndAngle) {
 TEST_F(AxialDataTest, RndtModeSetsTheBucketsAndTheYScaling) {
     // A detector whose Y reads 10 % large: the averaging mode scales Y back to the X extent.
     Controller.AppendSeries(CircleSeries(0.2, 0.1, 0.05, 0, kMissingValue, 1.1));
-    EXPECT_TRUE(Controller.RndtMode());
+    EXPECT_TRUE(Controller.RndtMode());            // the axial screen starts with it on
+    EXPECT_FALSE(Controller.IsAveragingApplied()); // nothing evaluated yet
     Controller.evaluateDataForAllSeries();
+    EXPECT_TRUE(Controller.IsAveragingApplied());
     TSeriesDataList Series = Controller.SnapshotSeries();
     EXPECT_EQ(Series[0]->SmoothErrorList().size(), 72u);
     EXPECT_NEAR(Series[0]->YCenter, 0.1, 1e-9);
     EXPECT_NEAR(Series[0]->AbsoluteDeviationSmoothed(), 0, 1e-9);
     Controller.SetRndtMode(false);
+    // The statement follows the results shown, not the switch, until they are evaluated again.
+    EXPECT_TRUE(Controller.IsAveragingApplied());
     Controller.resetDataRotation();
+    EXPECT_FALSE(Controller.IsAveragingApplied());
     Series = Controller.SnapshotSeries();
     EXPECT_EQ(Series[0]->SmoothErrorList().size(), 360u);
     EXPECT_NEAR(Series[0]->YCenter, 0.11, 1e-9);
     EXPECT_GT(Series[0]->AbsoluteDeviationSmoothed(), 0.004);
+    Controller.clearData();
+    EXPECT_FALSE(Controller.IsAveragingApplied());
 }
 
 // An automatic recording fed position by position: still, a circle of 3000 positions,

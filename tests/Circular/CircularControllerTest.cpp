@@ -1,4 +1,7 @@
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <optional>
 
 #include "Circular/CircularMeasController.h"
 #include "Common/ServiceMode.h"
@@ -98,6 +101,52 @@ TEST_F(CircularControllerTest, TheDebugRecordBoundsThePause) {
     EXPECT_NEAR(Debug->listOfSeries[2], 1500, 2);
     EXPECT_EQ(Debug->ListOfPoints.size(), 2600u);
     SetServiceMode(false);
+}
+
+// One turn of 720 positions (micrometres) on the path of a machine whose X reads 1 um long
+// and Y 1 um short on a radius of 2000 um around (30, -20): an ellipse of semi-axes 2001
+// and 1999 along the axes, whose radius runs 2000 + cos(2t) to within 1/4000 um, so its
+// ovality is 2 um. The extremes 0, 90, 180 and 270 degrees are among the positions.
+TSeriesData OvalAlongTheAxes() {
+    constexpr int Count = 720;
+    TSeriesData Series;
+    for (int i = 0; i < Count; ++i) {
+        const double t = i * 2 * std::numbers::pi / Count;
+        Series.AddPoint({30 + 2001 * std::cos(t), -20 + 1999 * std::sin(t), 5});
+    }
+    return Series;
+}
+
+// The averaging scales Y to the X extent and so turns that ellipse into a circle: what the
+// circular measurement is there to find disappears. The screen starts with it off.
+TEST(CircularAveraging, OffReportsAnOvalityAlongTheAxesThatOnFlattens) {
+    struct TCase {
+        const char* Name;
+        std::optional<bool> Averaging; // none: the controller's default
+        double Ovality, Tolerance;
+    };
+    // Off: the 2 um of the construction, less at most 1/2000 um of the ellipse's second
+    // order and 1/2000 um of the 1-degree buckets, whose middles miss the extremes by 0.5
+    // degrees. On: the scaled points lie on a circle of radius 2001 up to rounding.
+    const TCase Cases[] = {
+        {"default", std::nullopt, 2.0, 2e-3}, {"off", false, 2.0, 2e-3}, {"on", true, 0.0, 1e-6}};
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDetectorBench Bench;
+        TCircularMeasController Controller(Bench.Devices());
+        if (c.Averaging)
+            Controller.SetRndtMode(*c.Averaging);
+        Controller.AppendSeries(OvalAlongTheAxes());
+        Controller.evaluateDataForAllSeries();
+        const TSeriesDataList Series = Controller.SnapshotSeries();
+        ASSERT_EQ(Series.size(), 1u);
+        EXPECT_NEAR(Series[0]->AbsoluteDeviationSmoothed(), c.Ovality, c.Tolerance);
+        EXPECT_NEAR(Series[0]->MaxDeviation - Series[0]->MinDeviation, c.Ovality, c.Tolerance);
+        EXPECT_NEAR(Series[0]->XCenter, 30, 1e-6);
+        EXPECT_EQ(Controller.IsAveragingApplied(), c.Averaging.value_or(false));
+        // 1-degree buckets when off, 5-degree ones when on.
+        EXPECT_EQ(Series[0]->SmoothErrorList().size(), c.Averaging.value_or(false) ? 72u : 360u);
+    }
 }
 
 } // namespace

@@ -57,6 +57,39 @@ TEST(CliEvaluate, CircularCentreFromCsv) {
     EXPECT_FALSE(r.contains("trends"));
 }
 
+// --averaging on both circle modes, and its default per mode (on for axial, off for
+// circular, as the screens start). oval_circle_um.csv is one turn of 720 points around
+// (12.5, -7.5) um with semi-axes 1001 um along X and 999 um along Y, an X/Y scale mismatch
+// whose radius runs 1000 + cos(2t) to within 1/2000 um: an ovality of 2 um, which the
+// 1-degree buckets' middles miss by less than 1/3000 um. The averaging scales Y to the X
+// extent and leaves a circle; axial_circles.txt holds exact circles either way.
+TEST(CliEvaluate, AveragingOptionAndItsDefaultPerMode) {
+    struct TCase {
+        const char* Arguments;
+        bool Averaging;
+        double Deviation, Tolerance;
+    };
+    const TCase cases[] = {
+        {"--mode circular oval_circle_um.csv", false, 2.0, 2e-3},
+        {"--mode circular --averaging off oval_circle_um.csv", false, 2.0, 2e-3},
+        {"--mode circular --averaging on oval_circle_um.csv", true, 0.0, 1e-4},
+        {"--mode axial axial_circles.txt", true, 0.0, 1e-6},
+        {"--mode axial --averaging on axial_circles.txt", true, 0.0, 1e-6},
+        {"--mode axial --averaging off axial_circles.txt", false, 0.0, 1e-6},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const json r = RunJson(std::string("evaluate ") + c.Arguments);
+        EXPECT_EQ(r["averaging"], c.Averaging);
+        for (const json& s : r["series"])
+            EXPECT_NEAR(s["circular_deviation"].get<double>(), c.Deviation, c.Tolerance);
+        const TRun human = RunCli(std::string("evaluate ") + c.Arguments);
+        EXPECT_EQ(human.Code, 0);
+        EXPECT_THAT(human.Out, testing::HasSubstr(std::string("\naveraging: ") +
+                                                  (c.Averaging ? "on\n" : "off\n")));
+    }
+}
+
 // X rises 0.2 mm/m with a 0.004 mm bump at Z = 20 of 0..100 mm; Y falls 0.1 mm/m exactly.
 // End points and minimum zone see the bump whole; least squares (by hand from the normal
 // equations) tilts its line by -0.010909 mm/m and spreads the range to 0.0042182 mm.
