@@ -8,6 +8,13 @@
 
 namespace kyr5 {
 
+namespace {
+
+// Also the designed caption of the circle-centre label.
+constexpr const char* kStartMeasureText = "Please start measure.";
+
+} // namespace
+
 void TLiveMeasure::TListener::Notify(TObject* /*subject*/) {
     if (isDestructorEnabled.load()) {
         return;
@@ -99,7 +106,7 @@ void TLiveMeasure::ShowCircleCentre() {
     XCircle = CenterOfCircle.getX();
     YCircle = CenterOfCircle.getY();
     if (XCircle == kMissingCircleCentre || YCircle == kMissingCircleCentre) {
-        FScreen.CircleCenterResult = Text("LiveMeasure.StartMeasure", "");
+        FScreen.CircleCenterResult = Text("LiveMeasure.StartMeasure", kStartMeasureText);
         return;
     }
     if (FScreen.RelativeDown) {
@@ -133,19 +140,20 @@ void TLiveMeasure::CircleRelatedPosButton1Click() {
         const double x = XCircle;
         const double y = YCircle;
         if (x == kMissingCircleCentre && y == kMissingCircleCentre) {
-            FScreen.CircleCenterResult = Text("LiveMeasure.Connect", "");
+            FScreen.CircleCenterResult =
+                Text("LiveMeasure.Connect", "Turn the spindle first to find the circle centre.");
             Changed();
             return;
         }
         XFreeze = x;
         YFreeze = y;
-        FScreen.FrezzedPos =
-            Text("LiveMeasure.Reference", "") + " X: " + Distance(x) + ", Y: " + Distance(y);
+        FScreen.FrezzedPos = Text("LiveMeasure.Reference", "Reference:") + " X: " + Distance(x) +
+                             ", Y: " + Distance(y);
         xFlag = yFlag = true;
         FScreen.RelativeDown = true;
         FScreen.ZeroButtonsEnabled = false;
     } else {
-        FScreen.CircleCenterResult = Text("LiveMeasure.StartMeasure", "");
+        FScreen.CircleCenterResult = Text("LiveMeasure.StartMeasure", kStartMeasureText);
         xFlag = yFlag = false;
         XFreeze = YFreeze = 0;
         FScreen.RelativeDown = false;

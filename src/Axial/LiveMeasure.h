@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Axial/DynamicPolarUpdater.h"
@@ -22,7 +23,8 @@ class TUnitConverterBase;
 struct TLiveMeasureScreen {
     std::string XText = "X: NaN";
     std::string YText = "Y: NaN";
-    std::string CircleCenterResult = "Please start measure.";
+    // None: the label's designed (translated) caption, "Please start measure.".
+    std::optional<std::string> CircleCenterResult;
     std::string FrezzedPos;
     std::string Bound;
     bool StartDown = false;

@@ -124,7 +124,7 @@ protected:
 
 TEST_F(LiveMeasureTest, StartsAtTheDefaultBoundAndRegistersAfterTheStreamSwitch) {
     EXPECT_EQ(Screen().XText, "X: NaN");
-    EXPECT_EQ(Screen().CircleCenterResult, "Please start measure.");
+    EXPECT_FALSE(Screen().CircleCenterResult.has_value());
     EXPECT_EQ(Live->GetMeasureBound(), 5.0);
     EXPECT_EQ(Screen().Bound, "Bound: 5.0 \u00B5m");
     EXPECT_TRUE(Live->IsRegistered());
@@ -166,18 +166,20 @@ TEST_F(LiveMeasureTest, TurningSpotShowsTheCircleCentreAndServesAsReference) {
     Live->CircleRelatedPosButton1Click();
     EXPECT_FALSE(Screen().RelativeDown);
     EXPECT_TRUE(Screen().ZeroButtonsEnabled);
+    EXPECT_EQ(Screen().CircleCenterResult.value_or(""),
+              "Turn the spindle first to find the circle centre.");
 
     FeedCircle(200, -300, 1000, 720); // fills the 500 newest positions
-    EXPECT_EQ(Screen().CircleCenterResult, "X:200.0 \u00B5m, Y:-300.0 \u00B5m");
+    EXPECT_EQ(Screen().CircleCenterResult.value_or(""), "X:200.0 \u00B5m, Y:-300.0 \u00B5m");
 
     Live->CircleRelatedPosButton1Click();
     EXPECT_TRUE(Screen().RelativeDown);
     EXPECT_FALSE(Screen().ZeroButtonsEnabled);
     EXPECT_TRUE(Screen().XZeroDown && Screen().YZeroDown);
-    EXPECT_EQ(Screen().FrezzedPos, " X: 200.0 \u00B5m, Y: -300.0 \u00B5m");
+    EXPECT_EQ(Screen().FrezzedPos, "Reference: X: 200.0 \u00B5m, Y: -300.0 \u00B5m");
     // The buffer starts afresh; once full again the centre reads relative to the reference.
     FeedCircle(230, -290, 1000, 720);
-    EXPECT_EQ(Screen().CircleCenterResult, "X:30.0 \u00B5m, Y:10.0 \u00B5m");
+    EXPECT_EQ(Screen().CircleCenterResult.value_or(""), "X:30.0 \u00B5m, Y:10.0 \u00B5m");
     Feed(230, -290);
     Feed(230, -290); // the readout of every fifth position
     Feed(230, -290);
@@ -188,6 +190,7 @@ TEST_F(LiveMeasureTest, TurningSpotShowsTheCircleCentreAndServesAsReference) {
     Live->CircleRelatedPosButton1Click();
     EXPECT_FALSE(Screen().RelativeDown);
     EXPECT_TRUE(Screen().ZeroButtonsEnabled);
+    EXPECT_EQ(Screen().CircleCenterResult.value_or(""), "Please start measure.");
     EXPECT_FALSE(Screen().XZeroDown || Screen().YZeroDown);
 }
 
