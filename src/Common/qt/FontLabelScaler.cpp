@@ -24,6 +24,23 @@ std::vector<QString> Lines(const QLabel& lbl) {
     return lines;
 }
 
+// The rows the words of a wrapping label take: a word starts a new row when the row would
+// reach the label's width.
+int Rows(const QFontMetrics& metrics, const std::vector<QString>& words, int width) {
+    const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    int rows = 1;
+    int running = 0;
+    for (const QString& word : words) {
+        const int advance = metrics.horizontalAdvance(word);
+        if (running > 0 && running + blank + advance >= width) {
+            ++rows;
+            running = 0;
+        }
+        running += (running > 0 ? blank : 0) + advance;
+    }
+    return rows;
+}
+
 QFont WithSize(const QLabel& lbl, int size) {
     QFont font = lbl.font();
     font.setPixelSize(size);
@@ -57,16 +74,8 @@ int TFontLabelScaler::HeightFit(const QLabel& lbl, const std::vector<QString>& l
     int fitted = FMinFontSize;
     for (int size = FMinFontSize; size <= FMaxFontSize; ++size) {
         const QFontMetrics metrics(WithSize(lbl, size));
-        int rows = 1;
-        int running = 0;
-        for (const QString& line : lines) {
-            const int width = metrics.horizontalAdvance(line);
-            if (running > 0 && running + width >= lbl.width()) {
-                ++rows;
-                running = 0;
-            }
-            running += width;
-        }
+        const int rows =
+            lbl.wordWrap() ? Rows(metrics, lines, lbl.width()) : static_cast<int>(lines.size());
         if (metrics.height() * rows > room) {
             return fitted;
         }
