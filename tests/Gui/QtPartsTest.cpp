@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "Common/qt/CoalescedRedraw.h"
+#include "Common/qt/FontLabelScaler.h"
 #include "Common/qt/QtMainLoop.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
@@ -42,6 +43,7 @@ private slots:
     void mainLoopRunsPostsAndTimersOnTheGuiThread();
     void closedMainLoopReleasesWaitingThreads();
     void redrawsAreCoalesced();
+    void labelFontFitsTheLabel();
     void pageManagerFindsPagesByExactName();
     void frameHolderOwnsAndFreesItsFrames();
     void methodButtonsFillTheRowCentred();
@@ -123,6 +125,54 @@ void TQtPartsTest::redrawsAreCoalesced() {
     const int before = draws;
     redraw.Request();
     QTRY_COMPARE(draws.load(), before + 1);
+}
+
+void TQtPartsTest::labelFontFitsTheLabel() {
+    // The fitted size is the largest at which the widest line and all lines fit.
+    auto Fits = [](const QLabel& label, int size) {
+        QFont font = label.font();
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        const QStringList lines = label.text().split('\n');
+        for (const QString& line : lines) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        return widest <= label.width() &&
+               metrics.height() * static_cast<int>(lines.size()) <= label.height() - 6;
+    };
+    QLabel narrow(QStringLiteral("X: -1234,5 µm"));
+    narrow.resize(200, 200);
+    QLabel wide(QStringLiteral("Y: 1 µm"));
+    wide.resize(600, 200);
+    QLabel twoLines(QStringLiteral("Total error\nTool axis 1 error"));
+    twoLines.resize(600, 60);
+    TFontLabelScaler scaler;
+    scaler.init(1, 200);
+    for (QLabel* label : {&narrow, &wide, &twoLines}) {
+        const int size = scaler.FittedFontSize(*label);
+        QVERIFY2(Fits(*label, size) && !Fits(*label, size + 1), qPrintable(label->text()));
+    }
+    QVERIFY(scaler.FittedFontSize(wide) > scaler.FittedFontSize(narrow));
+
+    // A group shares the smallest size; the maximum caps it.
+    scaler.calculateFittedFontSize({&narrow, &wide}, 1);
+    QCOMPARE(wide.font().pixelSize(), narrow.font().pixelSize());
+    QCOMPARE(narrow.font().pixelSize(), scaler.FittedFontSize(narrow));
+    scaler.init(1, 10);
+    scaler.fitLabelText(&wide);
+    QCOMPARE(wide.font().pixelSize(), 10);
+
+    // Queued to the main thread; dropped when the label is gone.
+    TQtMainLoop loop;
+    scaler.init(1, 200);
+    auto* queued = new QLabel(QStringLiteral("X: 1 µm"));
+    queued->resize(400, 100);
+    scaler.fitLabelTextAndSynchronize(loop, queued);
+    QTRY_COMPARE(queued->font().pixelSize(), scaler.FittedFontSize(*queued));
+    scaler.fitLabelTextAndSynchronize(loop, queued);
+    delete queued;
+    QCoreApplication::processEvents();
 }
 
 void TQtPartsTest::pageManagerFindsPagesByExactName() {

@@ -90,6 +90,7 @@ private:
     void BuildPages();
     QWidget* AddPage(const QString& name, const QString& caption);
     void FillPage(QWidget* page, const QString& title);
+    QWidget* CreateLiveMeasurement(QWidget* page);
     void OnPageChanged(int index);
     void BindConnectionPanel();
     void CreateMethodChoice();

@@ -8,10 +8,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Axial/qt/LiveMeasureDisplayFrame.h"
 #include "Common/qt/BeamChart.h"
 #include "Common/qt/Icons.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
+#include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
 #include "Device/Discovery/ManualConnectionView.h"
 #include "Device/qt/QtConnectionPanel.h"
@@ -130,6 +132,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (factory != FOptions.PageFactories.end() && factory->second) {
         frame = factory->second(page, *this);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("LiveMeasurement")) {
+        frame = CreateLiveMeasurement(page);
+    }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);
@@ -138,6 +143,21 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (FShownPageFactories.count(page->objectName()) != 0) {
         FTabHandler->add(frame);
     }
+}
+
+QWidget* TMainForm::CreateLiveMeasurement(QWidget* page) {
+    TApplicationManager* manager = FManager.get();
+    TLiveMeasure::TContext context;
+    context.MainLoop = &FMainLoop;
+    context.Detector = &manager->DetectorDevice();
+    context.Lang = &manager->Lang();
+    context.Converter = &manager->DisplayConverter();
+    context.DisplayUnit = [manager] { return manager->GlobalConfig().DistanceDisplayUnit(); };
+    // After the click: choosing another page frees this frame.
+    auto select = [this](const QString& name) {
+        FMainLoop.Post(FLiveness.Guard([this, name] { SelectPageByName(name); }));
+    };
+    return new TLiveMeasureDisplayFrame(std::move(context), std::move(select), page);
 }
 
 void TMainForm::OnPageChanged(int index) {
