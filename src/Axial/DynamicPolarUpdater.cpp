@@ -19,9 +19,11 @@ void TDynamicPolarUpdater::start() {
 
 void TDynamicPolarUpdater::stop() {
     if (FisListCreated) {
+        // Only the positions held: slots not written since the last clear would pull the
+        // centre towards the origin (or towards positions from before the clear).
         std::vector<TDPoint3D> points;
-        points.reserve(kBufferSize);
-        for (unsigned i = 0; i < kBufferSize; ++i) {
+        points.reserve(ListOfPoints->Count());
+        for (unsigned i = 0; i < ListOfPoints->Count(); ++i) {
             points.push_back(ListOfPoints->GetItem(i));
         }
         if (CircleFit.circleFittingHyper(points)) {

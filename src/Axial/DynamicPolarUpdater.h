@@ -19,7 +19,7 @@ public:
     TDynamicPolarUpdater();
 
     void start();
-    // Fits the circle over the whole table, unwritten entries included.
+    // Fits the circle over the positions held since the last clear.
     void stop();
     void addPoint(double x0, double y0);
     void clear();

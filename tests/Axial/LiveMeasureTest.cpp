@@ -79,11 +79,29 @@ TEST(DynamicPolarUpdater, FitsTheCentreOfAPlausibleCircleOnly) {
 TEST(DynamicPolarUpdater, NoCentreBeforeAnyFit) {
     TDynamicPolarUpdater updater;
     EXPECT_EQ(updater.getX(), kMissingCircleCentre);
-    // Stopped with an unfilled table: the unwritten entries sit at the origin and no
-    // circle goes through the points.
+    // Stopped with no position held: no circle goes through nothing.
     updater.start();
     updater.stop();
     EXPECT_EQ(updater.getY(), kMissingCircleCentre);
+}
+
+// A table not yet full, and one refilled after a clear, give the centre of the positions
+// held: neither the unwritten slots at the origin nor the positions before the clear count.
+TEST(DynamicPolarUpdater, FitsOnlyThePositionsHeld) {
+    TDynamicPolarUpdater updater;
+    updater.start();
+    FeedCircle(updater, 200, -300, 1000, 60);
+    updater.stop();
+    EXPECT_NEAR(updater.getX(), 200, 1e-6);
+    EXPECT_NEAR(updater.getY(), -300, 1e-6);
+
+    updater.start();
+    FeedCircle(updater, -50, 80, 1500, TDynamicPolarUpdater::kBufferSize);
+    updater.clear();
+    FeedCircle(updater, 400, 100, 800, 90);
+    updater.stop();
+    EXPECT_NEAR(updater.getX(), 400, 1e-6);
+    EXPECT_NEAR(updater.getY(), 100, 1e-6);
 }
 
 // The page's logic on a detector record with no link; the test plays the receiving thread.
