@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     int failures = 0;
     failures += kyr5::test::RunQtPartsTests(argc, argv);
+    failures += kyr5::test::RunGCodeFormTests(argc, argv);
     failures += kyr5::test::RunMainWindowTests(argc, argv);
     failures += kyr5::test::RunLiveMeasurementTests(argc, argv);
     return failures == 0 ? 0 : 1;
