@@ -47,5 +47,6 @@ int main(int argc, char** argv) {
     int failures = 0;
     failures += kyr5::test::RunQtPartsTests(argc, argv);
     failures += kyr5::test::RunMainWindowTests(argc, argv);
+    failures += kyr5::test::RunWindowFitTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

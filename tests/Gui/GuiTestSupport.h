@@ -11,6 +11,7 @@ namespace kyr5::test {
 // Runs one test class; each of the gui test files registers its class here.
 int RunMainWindowTests(int argc, char** argv);
 int RunQtPartsTests(int argc, char** argv);
+int RunWindowFitTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.
