@@ -153,11 +153,12 @@ void TMethodChoiceFrame::ApplyScale() {
 void TMethodChoiceFrame::arrangeButtons() {
     const int panelHeight = FMethodPanel->height();
     const TMethodButtonLayout layout(FMethodPanel->width(), panelHeight, 4);
-    // The row grows with a tall panel while the comparison button still fits under the
-    // centred row; it keeps its normal height while the panel holds it with a button's height
-    // of room above and below, and shrinks only on a lower panel.
+    // The row grows with a tall panel while the comparison button, with a gap above and
+    // below, still fits under the centred row; it keeps its normal height while the panel
+    // holds it with a button's height of room above and below, and shrinks only on a lower
+    // panel.
     const double roomy =
-        static_cast<double>(panelHeight) / (kLargeButton + 2 * (kCoAxialGap + kSmallButton));
+        static_cast<double>(panelHeight) / (kLargeButton + 2 * (2 * kCoAxialGap + kSmallButton));
     const double normal =
         std::min(1.0, static_cast<double>(panelHeight) / (kLargeButton + 2 * kSmallButton));
     const double scale = std::clamp(std::max(roomy, normal), kSmallestScale, kLargestScale);
@@ -173,8 +174,8 @@ void TMethodChoiceFrame::arrangeButtons() {
     // The comparison of two axial measurements sits centred under the row; on a low panel it
     // gives way rather than leave the panel.
     const int coAxialTop = top + rowHeight + Scaled(kCoAxialGap, scale);
-    const int coAxialSize =
-        std::max(0, std::min(Scaled(kSmallButton, scale), panelHeight - coAxialTop));
+    const int coAxialSize = std::max(
+        0, std::min(Scaled(kSmallButton, scale), panelHeight - coAxialTop - kCoAxialGap / 2));
     CircularButton->setFixedSize(coAxialSize, coAxialSize);
     CircularButton->setIconSize(QSize(icon * 3 / 4, icon * 3 / 4));
     CircularButton->move((FMethodPanel->width() - coAxialSize) / 2, coAxialTop);
