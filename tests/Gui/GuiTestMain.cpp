@@ -49,5 +49,6 @@ int main(int argc, char** argv) {
     failures += kyr5::test::RunGCodeFormTests(argc, argv);
     failures += kyr5::test::RunMainWindowTests(argc, argv);
     failures += kyr5::test::RunLiveMeasurementTests(argc, argv);
+    failures += kyr5::test::RunWindowFitTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@ int RunMainWindowTests(int argc, char** argv);
 int RunQtPartsTests(int argc, char** argv);
 int RunLiveMeasurementTests(int argc, char** argv);
 int RunGCodeFormTests(int argc, char** argv);
+int RunWindowFitTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.

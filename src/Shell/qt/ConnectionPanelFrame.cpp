@@ -1,5 +1,7 @@
 #include "Shell/qt/ConnectionPanelFrame.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +24,9 @@ namespace kyr5 {
 
 namespace {
 constexpr int kPanelWidth = 340;
+// On a wide window the panel takes this share of it, up to kWidestPanel.
+constexpr int kWidthPercent = 22;
+constexpr int kWidestPanel = 440;
 constexpr int kShrinkTickMs = 3;
 constexpr int kSlideMs = 200;
 constexpr double kBubbleRadius = 700;
@@ -29,8 +35,24 @@ constexpr double kBubbleRadius = 700;
 TConnectionPanelFrame::TConnectionPanelFrame(QWidget* parent)
     : QFrame(parent), FDeviceSelectorRow(new QWidget(this)), FShrinkTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("ConnectionPanel"));
-    setFixedWidth(kPanelWidth);
-    auto* layout = new QVBoxLayout(this);
+    setFixedWidth(FullWidth());
+    // What cannot shrink further on a low window scrolls instead of being cut off.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ConnectionPanelScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("ConnectionPanelContent"));
+    content->setAutoFillBackground(false);
+    // As wide as the panel, whatever the pictures' sizes were on a wider window.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
 
@@ -107,6 +129,35 @@ TConnectionPanelFrame::TConnectionPanelFrame(QWidget* parent)
 
     FShrinkTimer->setInterval(kShrinkTickMs);
     connect(FShrinkTimer, &QTimer::timeout, this, &TConnectionPanelFrame::ShrinkStep);
+    if (parentWidget() != nullptr) {
+        parentWidget()->installEventFilter(this);
+    }
+    NameForScreenReaders();
+}
+
+int TConnectionPanelFrame::FullWidth() const {
+    if (parentWidget() == nullptr) {
+        return kPanelWidth;
+    }
+    return std::clamp(parentWidget()->width() * kWidthPercent / 100, kPanelWidth, kWidestPanel);
+}
+
+void TConnectionPanelFrame::NameForScreenReaders() {
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const QString text = button->text().isEmpty() ? button->toolTip() : button->text();
+        button->setAccessibleName(text);
+    }
+    for (TDeviceInfo* info : {&DetectorInfo, &LaserInfo}) {
+        const QString device = info->Group->title();
+        info->Battery->setAccessibleName(device + QStringLiteral(" battery"));
+        info->Signal->setAccessibleName(device + QStringLiteral(" signal"));
+        info->Percent->setAccessibleName(device + QStringLiteral(" battery level"));
+    }
+    lstDetectorDevices->setAccessibleName(QStringLiteral("Detectors"));
+    lstLaserDevices->setAccessibleName(QStringLiteral("Lasers"));
+    BeamChart->setAccessibleName(QStringLiteral("Beam position"));
+    lblConnection->setAccessibleName(QStringLiteral("Connection"));
+    lblCoordinates->setAccessibleName(QStringLiteral("Coordinates"));
 }
 
 QWidget* TConnectionPanelFrame::BuildDeviceGroup(const QString& name, const QString& title,
@@ -142,6 +193,10 @@ QWidget* TConnectionPanelFrame::BuildInfoGroup(const QString& name, const QStrin
     info.Battery->setObjectName(name + QStringLiteral("Battery"));
     info.Signal = new QLabel(info.Group);
     info.Signal->setObjectName(name + QStringLiteral("Signal"));
+    // The pictures are drawn for the label's size; until the next redraw after a resize an
+    // older one is scaled rather than cut.
+    info.Battery->setScaledContents(true);
+    info.Signal->setScaledContents(true);
     info.Percent = new QLabel(info.Group);
     info.Percent->setObjectName(name + QStringLiteral("Percent"));
     info.Percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -164,7 +219,7 @@ void TConnectionPanelFrame::HideAnimated() {
     if (FShrinkTimer->isActive() || maximumWidth() == 0) {
         return;
     }
-    FFullWidth = kPanelWidth;
+    FFullWidth = width();
     FShrinkStartMs = QDateTime::currentMSecsSinceEpoch();
     FShrinkTimer->start();
 }
@@ -183,7 +238,7 @@ void TConnectionPanelFrame::ShrinkStep() {
 
 void TConnectionPanelFrame::ShowAnimated() {
     FShrinkTimer->stop();
-    setFixedWidth(kPanelWidth);
+    setFixedWidth(FullWidth());
     setMaximumHeight(0);
     show();
     auto* slide = new QPropertyAnimation(this, "maximumHeight", this);
@@ -199,7 +254,10 @@ void TConnectionPanelFrame::ShowAnimated() {
 }
 
 bool TConnectionPanelFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == parentWidget() && !isHidden() &&
+        !FShrinkTimer->isActive()) {
+        setFixedWidth(FullWidth());
+    } else if (event->type() == QEvent::Resize) {
         if (watched == DetectorInfo.Group) {
             KeepInfoPicturesInProportion(DetectorInfo);
         } else if (watched == LaserInfo.Group) {

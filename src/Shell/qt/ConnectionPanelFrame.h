@@ -74,6 +74,9 @@ private:
                               QPushButton*& connect, QPushButton*& disconnect);
     QWidget* BuildInfoGroup(const QString& name, const QString& title, TDeviceInfo& info);
     void ShrinkStep();
+    // Its share of the parent's width, never narrower than its controls need.
+    int FullWidth() const;
+    void NameForScreenReaders();
     void KeepInfoPicturesInProportion(TDeviceInfo& info);
 
     QWidget* FDeviceSelectorRow;

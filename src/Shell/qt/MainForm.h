@@ -51,8 +51,10 @@ public:
         std::function<void(bool search)> OpenSettings;
     };
 
+    // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
+    // task bar: every page fits this.
     static constexpr int kMinimumWidth = 1236;
-    static constexpr int kMinimumHeight = 816;
+    static constexpr int kMinimumHeight = 640;
 
     TMainForm(TQtMainLoop& mainLoop, TOptions options = {});
     ~TMainForm() override;

@@ -1,5 +1,8 @@
 #include "Shell/qt/MethodChoiceFrame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +18,19 @@ namespace kyr5 {
 namespace {
 constexpr int kLargeButton = 150;
 constexpr int kSmallButton = 125;
+constexpr int kMethodIcon = 64;
+constexpr int kSmallIcon = 48;
+constexpr int kCoAxialGap = 30;
 constexpr int kCheckIntervalMs = 1000;
+// The frame height the sizes above are drawn for; smaller and larger frames scale them, within
+// limits that keep the buttons usable on a 1280 x 720 screen and in proportion on a large one.
+constexpr double kDesignHeight = 816;
+constexpr double kSmallestScale = 0.7;
+constexpr double kLargestScale = 1.5;
+
+int Scaled(int size, double scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
 } // namespace
 
 TMethodChoiceFrame::TMethodChoiceFrame(QWidget* parent, THandlers handlers)
@@ -60,11 +75,8 @@ TMethodChoiceFrame::TMethodChoiceFrame(QWidget* parent, THandlers handlers)
     btnBallBar = MakeButton(FMethodPanel, "btnBallBar", QStringLiteral("Ball bar"),
                             static_cast<int>(K::BallBar), {});
     btnBallBar->hide();
-    for (QToolButton* button : {btnAxial, btnStraightness, btnSquareness, btnBallBar}) {
-        button->setFixedSize(kLargeButton, kLargeButton);
-    }
-    CircularButton->setFixedSize(kSmallButton, kSmallButton);
     BuildBottomRow();
+    ApplyScale();
 
     connect(ConnectionCheckTimer, &QTimer::timeout, this,
             &TMethodChoiceFrame::UpdateBluetoothPicture);
@@ -79,8 +91,8 @@ QToolButton* TMethodChoiceFrame::MakeButton(QWidget* parent, const char* name,
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
+    button->setAccessibleName(caption);
     button->setIcon(TIcons::Icon(static_cast<TIcons::TKind>(iconKind)));
-    button->setIconSize(QSize(64, 64));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setProperty("methodButton", true);
     button->setCursor(Qt::PointingHandCursor);
@@ -105,11 +117,8 @@ void TMethodChoiceFrame::BuildBottomRow() {
                                   static_cast<int>(K::Bluetooth), FHandlers.Bluetooth);
     auto* beam = MakeButton(panel, "BeamControl3", QStringLiteral("Beam adjustment"),
                             static_cast<int>(K::BeamAdjustment), FHandlers.BeamAdjustment);
-    for (QToolButton* button : {exit, settings, BluetoothConnect, beam}) {
-        // Exit and settings are square; the other two are wider for their captions.
-        const bool square = button == exit || button == settings;
-        button->setFixedSize(square ? kSmallButton : kLargeButton, kSmallButton);
-        button->setIconSize(QSize(48, 48));
+    FBottomRow = {exit, settings, BluetoothConnect, beam};
+    for (QToolButton* button : FBottomRow) {
         button->setProperty("smallButton", true);
         row->addWidget(button);
     }
@@ -124,16 +133,57 @@ void TMethodChoiceFrame::Init() {
     arrangeButtons();
 }
 
+double TMethodChoiceFrame::Scale() const {
+    return std::clamp(height() / kDesignHeight, kSmallestScale, kLargestScale);
+}
+
+void TMethodChoiceFrame::ApplyScale() {
+    const double scale = Scale();
+    for (QToolButton* button : FBottomRow) {
+        // Exit and settings are square; the other two are wider for their captions.
+        const bool square = button->objectName() == QLatin1String("btnExit") ||
+                            button->objectName() == QLatin1String("btnSettings");
+        button->setFixedSize(Scaled(square ? kSmallButton : kLargeButton, scale),
+                             Scaled(kSmallButton, scale));
+        button->setIconSize(QSize(Scaled(kSmallIcon, scale), Scaled(kSmallIcon, scale)));
+    }
+    btnBallBar->setFixedSize(Scaled(kLargeButton, scale), Scaled(kLargeButton, scale));
+}
+
 void TMethodChoiceFrame::arrangeButtons() {
-    const TMethodButtonLayout layout(FMethodPanel->width(), FMethodPanel->height(), 4);
+    const int panelHeight = FMethodPanel->height();
+    const TMethodButtonLayout layout(FMethodPanel->width(), panelHeight, 4);
+    // The row grows with a tall panel while the comparison button, with a gap above and
+    // below, still fits under the centred row; it keeps its normal height while the panel
+    // holds it with a button's height of room above and below, and shrinks only on a lower
+    // panel.
+    const double roomy =
+        static_cast<double>(panelHeight) / (kLargeButton + 2 * (2 * kCoAxialGap + kSmallButton));
+    const double normal =
+        std::min(1.0, static_cast<double>(panelHeight) / (kLargeButton + 2 * kSmallButton));
+    const double scale = std::clamp(std::max(roomy, normal), kSmallestScale, kLargestScale);
+    const int rowHeight = std::min(Scaled(kLargeButton, scale), panelHeight);
+    const int top = (panelHeight - rowHeight) / 2;
+    const int icon = Scaled(kMethodIcon, scale);
     QToolButton* row[] = {btnAxial, btnStraightness, btnSquareness, live_measure_btn};
     for (int i = 0; i < 4; ++i) {
-        row[i]->setFixedSize(layout.ButtonWidth(), TMethodButtonLayout::kButtonHeight);
-        row[i]->move(layout.ButtonLeft(i), layout.Top());
+        row[i]->setFixedSize(layout.ButtonWidth(), rowHeight);
+        row[i]->setIconSize(QSize(icon, icon));
+        row[i]->move(layout.ButtonLeft(i), top);
     }
-    // The comparison of two axial measurements sits centred under the row.
-    CircularButton->move((FMethodPanel->width() - kSmallButton) / 2,
-                         layout.Top() + TMethodButtonLayout::kButtonHeight + 30);
+    // The comparison of two axial measurements sits centred under the row; on a low panel it
+    // gives way rather than leave the panel.
+    const int coAxialTop = top + rowHeight + Scaled(kCoAxialGap, scale);
+    const int coAxialSize = std::max(
+        0, std::min(Scaled(kSmallButton, scale), panelHeight - coAxialTop - kCoAxialGap / 2));
+    CircularButton->setFixedSize(coAxialSize, coAxialSize);
+    CircularButton->setIconSize(QSize(icon * 3 / 4, icon * 3 / 4));
+    CircularButton->move((FMethodPanel->width() - coAxialSize) / 2, coAxialTop);
+}
+
+void TMethodChoiceFrame::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    ApplyScale();
 }
 
 bool TMethodChoiceFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -147,6 +197,10 @@ void TMethodChoiceFrame::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     if (FHandlers.Translate) {
         FHandlers.Translate(this);
+    }
+    // Screen readers name each button as it reads.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        button->setAccessibleName(button->text());
     }
     UpdateBluetoothPicture();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QFrame>
 
@@ -34,12 +35,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int iconKind,
                             const std::function<void()>& handler);
     void BuildBottomRow();
+    // The button sizes follow the frame's height: compact on a low screen, larger on a big one.
+    double Scale() const;
+    void ApplyScale();
     void UpdateBluetoothPicture();
 
     THandlers FHandlers;
@@ -51,6 +56,7 @@ private:
     QToolButton* CircularButton;
     QToolButton* btnBallBar;
     QToolButton* BluetoothConnect = nullptr;
+    std::vector<QToolButton*> FBottomRow;
     QTimer* ConnectionCheckTimer;
     bool FBluetoothShowsConnected = false;
 };
