@@ -70,7 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              std::memcmp(Before.data(), After.data(), Before.size() * sizeof(TDPoint3D)) != 0))
             std::abort();
     }
-    if (Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes() != SavedBytes)
+    // A save stamps the file with the current second: when a second passes between the
+    // first save and this one, a save of the loaded records made right after must match.
+    const std::vector<std::uint8_t> ReloadedBytes =
+        Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes();
+    if (ReloadedBytes != SavedBytes &&
+        ReloadedBytes != Files.MeasurementFileBytes("again.kyr1", Loaded).Bytes())
         std::abort();
     return 0;
 }
