@@ -1,7 +1,9 @@
 // Arbitrary bytes as the configuration file. With the first byte even the rest is the file
 // as it is; with it odd the rest is sealed as the single section of a valid container, so
 // the XML reading behind the checksum is reached. Loading must end cleanly, and a loaded
-// configuration must save and load again to the same values, which save to the same bytes.
+// configuration must save and load again to the same numbers. Text may change once (XML
+// reading turns a carriage return into a line feed, the codec malformed UTF-8 into U+FFFD);
+// from the first save on, saving and loading must be stable to the byte.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemoryStream Saved = Loaded.SaveToContainer();
     const std::vector<std::uint8_t> SavedBytes = Saved.Bytes();
     TGlobalConfig Reloaded;
-    if (!Reloaded.LoadFromContainer(Saved) || !SameNumbers(Loaded, Reloaded) ||
-        Reloaded.SaveToContainer().Bytes() != SavedBytes)
+    if (!Reloaded.LoadFromContainer(Saved) || !SameNumbers(Loaded, Reloaded))
+        std::abort();
+    TMemoryStream Resaved = Reloaded.SaveToContainer();
+    const std::vector<std::uint8_t> ResavedBytes = Resaved.Bytes();
+    TGlobalConfig Again;
+    if (!Again.LoadFromContainer(Resaved) || !SameNumbers(Loaded, Again) ||
+        Again.SaveToContainer().Bytes() != ResavedBytes)
         std::abort();
     return 0;
 }

@@ -2,8 +2,9 @@
 // it is (container checks first); with it odd the rest is cut into two sections that are
 // sealed into a valid container, so the XML document and the series blocks behind the
 // checksum are reached too. Loading must end cleanly; a loaded measurement must save and
-// load again with the very same points, and the reloaded records must save to the very same
-// bytes as the loaded ones.
+// load again with the very same points. Text may change once (XML reading turns a carriage
+// return into a line feed, the codec malformed UTF-8 into U+FFFD); from the first save on,
+// saving and loading must be stable to the byte.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Files.LoadFromXML(FileData, "fuzz.kyr1", Loaded) || Loaded.SeriesData().empty())
         return 0;
     TMemoryStream Saved = Files.MeasurementFileBytes("again.kyr1", Loaded);
-    const std::vector<std::uint8_t> SavedBytes = Saved.Bytes();
     TFuzzOwner Reloaded;
     if (!Files.LoadFromXML(Saved, "again.kyr1", Reloaded) ||
         Reloaded.SeriesData().size() != Loaded.SeriesData().size())
@@ -70,12 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              std::memcmp(Before.data(), After.data(), Before.size() * sizeof(TDPoint3D)) != 0))
             std::abort();
     }
-    // A save stamps the file with the current second: when a second passes between the
-    // first save and this one, a save of the loaded records made right after must match.
-    const std::vector<std::uint8_t> ReloadedBytes =
-        Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes();
-    if (ReloadedBytes != SavedBytes &&
-        ReloadedBytes != Files.MeasurementFileBytes("again.kyr1", Loaded).Bytes())
+    TMemoryStream Resaved = Files.MeasurementFileBytes("again.kyr1", Reloaded);
+    const std::vector<std::uint8_t> ResavedBytes = Resaved.Bytes();
+    TFuzzOwner Again;
+    if (!Files.LoadFromXML(Resaved, "again.kyr1", Again))
+        std::abort();
+    // A save stamps the file with the current second: when a second passes between the two
+    // saves, a save of the same records made right after must match.
+    const std::vector<std::uint8_t> AgainBytes =
+        Files.MeasurementFileBytes("again.kyr1", Again).Bytes();
+    if (AgainBytes != ResavedBytes &&
+        AgainBytes != Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes())
         std::abort();
     return 0;
 }
