@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "Common/ServiceMode.h"
+#include "Common/qt/QtMainLoop.h"
 #include "GuiTestSupport.h"
+#include "Shell/qt/MainForm.h"
 
 namespace kyr5::test {
 
@@ -34,6 +37,13 @@ void AnswerNextMessageBox(int standardButton, QString* text) {
         }
     });
     poll->start(10);
+}
+
+std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop) {
+    SetServiceMode(false);
+    TMainForm::TOptions options;
+    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
+    return std::make_unique<TMainForm>(loop, std::move(options));
 }
 
 } // namespace kyr5::test

@@ -6,6 +6,11 @@
 
 class QString;
 
+namespace kyr5 {
+class TMainForm;
+class TQtMainLoop;
+} // namespace kyr5
+
 namespace kyr5::test {
 
 // Runs one test class; each of the gui test files registers its class here.
@@ -18,5 +23,8 @@ int RunWindowFitTests(int argc, char** argv);
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.
 void AnswerNextMessageBox(int standardButton, QString* text = nullptr);
+
+// The main window on the loop, service mode off, reading the shipped language files.
+std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop);
 
 } // namespace kyr5::test

@@ -77,11 +77,8 @@ void TLiveMeasurementTest::cleanupTestCase() {
 }
 
 void TLiveMeasurementTest::init() {
-    SetServiceMode(false);
     FLoop = std::make_unique<TQtMainLoop>();
-    TMainForm::TOptions options;
-    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
-    FForm = std::make_unique<TMainForm>(*FLoop, std::move(options));
+    FForm = MakeMainForm(*FLoop);
     FForm->Manager().Lang().SetLanguage("en");
     FForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));

@@ -78,11 +78,8 @@ void TWindowFitTest::cleanupTestCase() {
 }
 
 void TWindowFitTest::init() {
-    SetServiceMode(false);
     FLoop = std::make_unique<TQtMainLoop>();
-    TMainForm::TOptions options;
-    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
-    FForm = std::make_unique<TMainForm>(*FLoop, std::move(options));
+    FForm = MakeMainForm(*FLoop);
 }
 
 void TWindowFitTest::cleanup() {
