@@ -1,0 +1,48 @@
+#include "Measurement/qt/ChartLook.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QFont>
+#include <QPainter>
+
+namespace kyr5 {
+
+namespace {
+
+QFont ScaledFont(qreal factor, bool bold) {
+    QFont font;
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    }
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+void ApplyChartLook(QChart& Chart) {
+    Chart.setAnimationOptions(QChart::NoAnimation);
+    Chart.setBackgroundRoundness(0);
+    Chart.setBackgroundBrush(Qt::white);
+    Chart.setMargins(QMargins(4, 4, 4, 4));
+    Chart.setTitleFont(ScaledFont(1.1, true));
+}
+
+void ApplyAxisLook(QAbstractAxis& Axis, const QString& Title) {
+    Axis.setTitleText(Title);
+    Axis.setTitleFont(ScaledFont(0.9, false));
+    Axis.setLabelsFont(ScaledFont(0.85, false));
+    Axis.setGridLineColor(QColor(0xd0, 0xd5, 0xdd));
+}
+
+void ApplyViewLook(QChartView& View) {
+    View.setRenderHint(QPainter::Antialiasing, true);
+    View.setFrameShape(QFrame::NoFrame);
+}
+
+QColor ToQColor(const TRgb& Colour) {
+    return QColor(Colour.R, Colour.G, Colour.B);
+}
+
+} // namespace kyr5

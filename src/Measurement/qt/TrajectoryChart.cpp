@@ -1,0 +1,126 @@
+#include "Measurement/qt/TrajectoryChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include "Measurement/qt/ChartLook.h"
+
+namespace kyr5 {
+
+namespace {
+
+// A symmetric limit below this would collapse the axis.
+constexpr double kMinimumLimit = 1e-6;
+constexpr double kMarginShare = 0.05;
+
+// min ... max widened by a small margin; a single value gets a span around it.
+std::pair<double, double> PaddedRange(double minimum, double maximum) {
+    double margin = (maximum - minimum) * kMarginShare;
+    if (!(margin > 0)) {
+        margin = std::max(std::abs(maximum) * kMarginShare, 1.0);
+    }
+    return {minimum - margin, maximum + margin};
+}
+
+} // namespace
+
+TTrajectoryChart::TTrajectoryChart(QWidget* parent)
+    : QWidget(parent), FChart(new QChart), FAxisX(new QValueAxis), FAxisY(new QValueAxis),
+      FSeries(new QLineSeries), FZeroLine(new QLineSeries) {
+    setAccessibleName(QStringLiteral("Trajectory chart"));
+    ApplyChartLook(*FChart);
+    FChart->legend()->hide();
+    FChart->addAxis(FAxisX, Qt::AlignBottom);
+    FChart->addAxis(FAxisY, Qt::AlignLeft);
+    ApplyAxisLook(*FAxisX, QString());
+    ApplyAxisLook(*FAxisY, QString());
+    FAxisX->setRange(0, 1);
+    FAxisY->setRange(-1, 1);
+
+    QPen zeroPen(QColor(0xea, 0x58, 0x0c), 1.5);
+    zeroPen.setCosmetic(true);
+    FZeroLine->setPen(zeroPen);
+    FZeroLine->setVisible(false);
+    FChart->addSeries(FZeroLine);
+
+    QPen pen(QColor(0x25, 0x63, 0xeb), 2);
+    pen.setCosmetic(true);
+    FSeries->setPen(pen);
+    FSeries->setPointsVisible(true);
+    FChart->addSeries(FSeries);
+    for (QLineSeries* series : {FZeroLine, FSeries}) {
+        series->attachAxis(FAxisX);
+        series->attachAxis(FAxisY);
+    }
+
+    FView = new QChartView(FChart, this);
+    FView->setAccessibleName(QStringLiteral("Trajectory chart view"));
+    ApplyViewLook(*FView);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FView);
+}
+
+void TTrajectoryChart::SetTitles(const QString& Title, const QString& LeftTitle,
+                                 const QString& BottomTitle) {
+    FChart->setTitle(Title);
+    FAxisY->setTitleText(LeftTitle);
+    FAxisX->setTitleText(BottomTitle);
+}
+
+void TTrajectoryChart::SetData(const std::vector<TChartPoint>& Points,
+                               std::optional<double> ValueLimit) {
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(Points.size()));
+    for (const TChartPoint& p : Points) {
+        points.append(QPointF(p.X, p.Y));
+    }
+    FSeries->replace(points);
+
+    if (Points.empty()) {
+        FAxisX->setRange(0, 1);
+    } else {
+        const auto [first, last] = std::minmax_element(
+            Points.begin(), Points.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
+        const auto [xMinimum, xMaximum] = PaddedRange(first->X, last->X);
+        FAxisX->setRange(xMinimum, xMaximum);
+    }
+    if (ValueLimit) {
+        const double limit = std::max(std::abs(*ValueLimit), kMinimumLimit);
+        FAxisY->setRange(-limit, limit);
+    } else if (Points.empty()) {
+        FAxisY->setRange(-1, 1);
+    } else {
+        const auto [low, high] = std::minmax_element(
+            Points.begin(), Points.end(), [](const auto& a, const auto& b) { return a.Y < b.Y; });
+        const auto [yMinimum, yMaximum] = PaddedRange(low->Y, high->Y);
+        FAxisY->setRange(yMinimum, yMaximum);
+    }
+    UpdateZeroLine();
+}
+
+void TTrajectoryChart::UpdateZeroLine() {
+    FZeroLine->replace({QPointF(FAxisX->min(), 0.0), QPointF(FAxisX->max(), 0.0)});
+}
+
+void TTrajectoryChart::SetZeroLineVisible(bool Visible) {
+    UpdateZeroLine();
+    FZeroLine->setVisible(Visible);
+}
+
+bool TTrajectoryChart::IsZeroLineVisible() const {
+    return FZeroLine->isVisible();
+}
+
+int TTrajectoryChart::PointCount() const {
+    return static_cast<int>(FSeries->count());
+}
+
+} // namespace kyr5
