@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Axial/AxialMeasController.h"
 #include "Common/DecimalSeparator.h"
 #include "Common/Log.h"
 #include "Connection/ConnectionGlobal/Connection.h"
@@ -11,6 +12,7 @@
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/2D.h"
+#include "Evaluation/ChartRotation.h"
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
 #include "Records/MeasurementInfo.h"
@@ -56,6 +58,13 @@ TApplicationManager::TApplicationManager(TMainLoop& mainLoop, TApplicationOption
     FDetectorReceiverThread->SetDevice(FDetectorDevice.get());
     FLaserTransmitterThread->SetDevice(FLaserDevice.get());
     FLaserReceiverThread->SetDevice(FLaserDevice.get());
+    FChartRotation = std::make_unique<TChartRotation>();
+    TMeasDevices devices;
+    devices.DetectorConnection = FDetectorConnection.get();
+    devices.Detector = FDetectorDevice.get();
+    devices.MainLoop = &FMainLoop;
+    devices.DeviationDisplayUnit = [this] { return FGlobalConfig->DistanceDeviationDisplayUnit(); };
+    FAxialController = std::make_unique<TAxialMeasController>(devices);
     FLang = options.LanguageFolders.empty() ? std::make_unique<TLang>()
                                             : std::make_unique<TLang>(options.LanguageFolders);
     FDisplayConverter = std::make_unique<TUnitConverter>();
@@ -77,9 +86,12 @@ TApplicationManager::~TApplicationManager() {
     StopDetectorThreads();
     FRawValueConverter.reset();
     StopLaserThreads();
+    // The controller leaves the detector's records, so it goes before the devices.
+    FAxialController.reset();
     FDetectorDevice.reset();
     FLaserDevice.reset();
     FMeasurementInfo.reset();
+    FChartRotation.reset();
     FDetectorLink.reset();
     FLaserLink.reset();
     FDetectorConnection.reset();

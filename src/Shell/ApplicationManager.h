@@ -11,6 +11,9 @@
 namespace kyr5 {
 
 class T2D;
+class TAxialMeasController;
+class TChartRotation;
+class TCircularMeasController;
 class TConnection;
 class TConnectionLink;
 class TDetectorReceiverThread;
@@ -62,6 +65,14 @@ public:
     TLang& Lang() const { return *FLang; }
     TGlobalConfig& GlobalConfig() const { return *FGlobalConfig; }
     TMeasurementInfo& MeasurementInfo() const { return *FMeasurementInfo; }
+    TChartRotation& ChartRotation() const { return *FChartRotation; }
+    // The one axial controller; the axial screen comes and goes, the controller stays.
+    TAxialMeasController& AxialController() const { return *FAxialController; }
+    // The circular controller while the circular screen, which owns it, exists; else none.
+    TCircularMeasController* CircularController() const { return FCircularController; }
+    void SetCircularController(TCircularMeasController* Controller) {
+        FCircularController = Controller;
+    }
 
     // Whether the four link threads run (false once stopped).
     bool AreLinkThreadsRunning() const;
@@ -83,6 +94,10 @@ private:
     std::unique_ptr<TLaserReceiverThread> FLaserReceiverThread;
     std::unique_ptr<T2D> FDetectorDevice;
     std::unique_ptr<T2D> FLaserDevice;
+    std::unique_ptr<TChartRotation> FChartRotation;
+    // After the devices: it leaves their records when it goes.
+    std::unique_ptr<TAxialMeasController> FAxialController;
+    TCircularMeasController* FCircularController = nullptr;
     std::unique_ptr<TLang> FLang;
     std::unique_ptr<TUnitConverter> FDisplayConverter;
     std::unique_ptr<TGlobalConfig> FGlobalConfig;

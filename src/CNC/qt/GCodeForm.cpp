@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "CNC/qt/QtSaveDialog.h"
+#include "Files/qt/QtFileDialog.h"
 #include "Common/Log.h"
 #include "Common/qt/Icons.h"
 #include "Lang/Lang.h"

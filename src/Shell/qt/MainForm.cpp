@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "Axial/qt/AxialMeasurementAllFrame.h"
+#include "Circular/qt/CircularMeasurementAllFrame.h"
 #include "Common/qt/BeamChart.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
@@ -88,7 +90,16 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateMethodChoice() {
     TMethodChoiceFrame::THandlers handlers;
     handlers.Axial = [this] {
+        if (FAxialMeasurementView != nullptr) {
+            FAxialMeasurementView->Init();
+        }
         ChooseMethod(QStringLiteral("Axial"), "AxialMeasurement", "Axial Measurement");
+    };
+    handlers.Circular = [this] {
+        if (FCircularMeasurementView != nullptr) {
+            FCircularMeasurementView->Init();
+        }
+        ChooseMethod(QStringLiteral("Circular"), "CircularMeasurement", "Circular Measurement");
     };
     handlers.Straightness = [this] {
         ChooseMethod(QStringLiteral("Straightness"), "Straightness", "Straightness Measurement");
@@ -191,6 +202,12 @@ void TMainForm::ShowAdjustment() {
 void TMainForm::Translate() {
     TQtTranslatable::Translate(FManager->Lang(), this);
     TQtTranslatable::Translate(FManager->Lang(), FMethodChoiceView);
+    if (FAxialMeasurementView != nullptr) {
+        FAxialMeasurementView->Translate();
+    }
+    if (FCircularMeasurementView != nullptr) {
+        FCircularMeasurementView->Translate();
+    }
 }
 
 bool TMainForm::IsServiceModeShown() const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "Common/LivenessToken.h"
+#include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
 
@@ -18,6 +19,8 @@ namespace kyr5 {
 
 class T2D;
 class TAdjustmentForm;
+class TAxialMeasurementAllFrame;
+class TCircularMeasurementAllFrame;
 class TConnection;
 class TConnectionPanelFrame;
 class TFastSettingsPanel;
@@ -49,6 +52,9 @@ public:
         std::map<QString, TPageFactory> PageFactories;
         // Opens the settings window modally; none: a notice that it is not available yet.
         std::function<void(bool search)> OpenSettings;
+        // Makes the file dialogs of the axial and circular screens; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TCircleFileDialog, TCircleScreenKind)>
+            CircleFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -65,6 +71,8 @@ public:
     TManualConnectionView& ManualConnectionView() const { return *FManualConnectionView2; }
     TConnectionPanelFrame* ConnectionPanel() const { return FConnectionPanel; }
     TMethodChoiceFrame* MethodChoice() const { return FMethodChoiceView; }
+    TAxialMeasurementAllFrame* AxialFrame() const { return FAxialMeasurementView; }
+    TCircularMeasurementAllFrame* CircularFrame() const { return FCircularMeasurementView; }
     TFastSettingsPanel* FastSettings() const { return FFastSettings; }
     QTabWidget* Pages() const { return FPages; }
     TAdjustmentForm* AdjustmentForm();
@@ -93,6 +101,9 @@ private:
     QWidget* AddPage(const QString& name, const QString& caption);
     void FillPage(QWidget* page, const QString& title);
     QWidget* CreateLiveMeasurement(QWidget* page);
+    TCircleScreenContext CircleScreenContext(TCircleScreenKind kind);
+    QWidget* CreateAxialFrame(QWidget* page);
+    QWidget* CreateCircularFrame(QWidget* page);
     void OnPageChanged(int index);
     void BindConnectionPanel();
     void CreateMethodChoice();
@@ -119,6 +130,8 @@ private:
     QToolButton* FShowPanelButton = nullptr;
     TFastSettingsPanel* FFastSettings = nullptr;
     TMethodChoiceFrame* FMethodChoiceView = nullptr;
+    TAxialMeasurementAllFrame* FAxialMeasurementView = nullptr;
+    TCircularMeasurementAllFrame* FCircularMeasurementView = nullptr;
     TMeasurementView* FMeasurementView = nullptr;
     TServiceBasicInfoView* FServiceBasicInfoView = nullptr;
     std::unique_ptr<TQtConnectionPanel> FConnectionPanelBinding;

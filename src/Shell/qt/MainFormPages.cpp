@@ -135,6 +135,12 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("LiveMeasurement")) {
         frame = CreateLiveMeasurement(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("Axial")) {
+        frame = CreateAxialFrame(page);
+    }
+    if (frame == nullptr && page->objectName() == QLatin1String("Circular")) {
+        frame = CreateCircularFrame(page);
+    }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);

@@ -71,10 +71,11 @@ TMethodChoiceFrame::TMethodChoiceFrame(QWidget* parent, THandlers handlers)
                    static_cast<int>(K::Live), FHandlers.Live);
     CircularButton = MakeButton(FMethodPanel, "CircularButton", QStringLiteral("Co-Axial"),
                                 static_cast<int>(K::CoAxial), FHandlers.CoAxial);
-    // The ball-bar method has no page of its own yet: the button exists, hidden.
-    btnBallBar = MakeButton(FMethodPanel, "btnBallBar", QStringLiteral("Ball bar"),
-                            static_cast<int>(K::BallBar), {});
-    btnBallBar->hide();
+    // The circular test (the machine drives the laser round a circle, as a ball bar checks it)
+    // sits beside the comparison button; without a handler it stays hidden.
+    btnBallBar = MakeButton(FMethodPanel, "btnBallBar", QStringLiteral("Circular"),
+                            static_cast<int>(K::BallBar), FHandlers.Circular);
+    btnBallBar->setVisible(static_cast<bool>(FHandlers.Circular));
     BuildBottomRow();
     ApplyScale();
 
@@ -178,7 +179,13 @@ void TMethodChoiceFrame::arrangeButtons() {
         0, std::min(Scaled(kSmallButton, scale), panelHeight - coAxialTop - kCoAxialGap / 2));
     CircularButton->setFixedSize(coAxialSize, coAxialSize);
     CircularButton->setIconSize(QSize(icon * 3 / 4, icon * 3 / 4));
-    CircularButton->move((FMethodPanel->width() - coAxialSize) / 2, coAxialTop);
+    const bool circular = !btnBallBar->isHidden();
+    const int pair = circular ? 2 * coAxialSize + kCoAxialGap : coAxialSize;
+    const int left = (FMethodPanel->width() - pair) / 2;
+    CircularButton->move(left, coAxialTop);
+    btnBallBar->setFixedSize(coAxialSize, coAxialSize);
+    btnBallBar->setIconSize(QSize(icon * 3 / 4, icon * 3 / 4));
+    btnBallBar->move(left + coAxialSize + kCoAxialGap, coAxialTop);
 }
 
 void TMethodChoiceFrame::resizeEvent(QResizeEvent* event) {

@@ -19,7 +19,7 @@ class TMethodChoiceFrame final : public QFrame {
 
 public:
     struct THandlers {
-        std::function<void()> Axial, Straightness, Squareness, CoAxial, Live;
+        std::function<void()> Axial, Straightness, Squareness, CoAxial, Live, Circular;
         std::function<void()> Exit, Settings, Bluetooth, BeamAdjustment;
         // Whether the detector connection is up (the Bluetooth button's picture).
         std::function<bool()> IsDetectorConnected;

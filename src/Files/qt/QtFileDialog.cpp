@@ -1,4 +1,4 @@
-#include "CNC/qt/QtSaveDialog.h"
+#include "Files/qt/QtFileDialog.h"
 
 #include <utility>
 
@@ -6,14 +6,15 @@
 
 namespace kyr5 {
 
-TQtSaveDialog::TQtSaveDialog(QWidget* parent, QString title, QString filter, QString defaultSuffix)
+TQtFileDialogCore::TQtFileDialogCore(QWidget* parent, QString title, QString filter,
+                                     QString defaultSuffix)
     : FParent(parent), FTitle(std::move(title)), FFilter(std::move(filter)),
       FDefaultSuffix(std::move(defaultSuffix)) {}
 
-bool TQtSaveDialog::Execute() {
+bool TQtFileDialogCore::Run(bool save) {
     QFileDialog dialog(FParent, FTitle, QString::fromStdString(FInitialDir.string()), FFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(FDefaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
