@@ -40,8 +40,11 @@ void AnswerNextMessageBox(int standardButton, QString* text) {
 }
 
 std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop) {
+    return MakeMainForm(loop, {});
+}
+
+std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop, TMainForm::TOptions options) {
     SetServiceMode(false);
-    TMainForm::TOptions options;
     options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
     return std::make_unique<TMainForm>(loop, std::move(options));
 }
@@ -60,5 +63,6 @@ int main(int argc, char** argv) {
     failures += kyr5::test::RunMainWindowTests(argc, argv);
     failures += kyr5::test::RunLiveMeasurementTests(argc, argv);
     failures += kyr5::test::RunWindowFitTests(argc, argv);
+    failures += kyr5::test::RunCircleScreensTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

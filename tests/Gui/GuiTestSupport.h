@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "Shell/qt/MainForm.h"
+
 class QString;
 
 namespace kyr5 {
@@ -19,6 +21,7 @@ int RunQtPartsTests(int argc, char** argv);
 int RunLiveMeasurementTests(int argc, char** argv);
 int RunGCodeFormTests(int argc, char** argv);
 int RunWindowFitTests(int argc, char** argv);
+int RunCircleScreensTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.
@@ -26,5 +29,7 @@ void AnswerNextMessageBox(int standardButton, QString* text = nullptr);
 
 // The main window on the loop, service mode off, reading the shipped language files.
 std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop);
+// The same with the options given (the language folders are set here).
+std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop, TMainForm::TOptions options);
 
 } // namespace kyr5::test

@@ -195,12 +195,14 @@ void TMainWindowTest::methodPagesOpenAndLeadBack() {
         const char* Page;
         const char* Caption;
         bool FrameLivesWhileShown;
+        const char* Back; // the way back of a built screen; nullptr: a placeholder page
     };
     const TCase cases[] = {
-        {"btnAxial", "Axial", "Axial Measurement", false},
-        {"btnStraightness", "Straightness", "Straightness Measurement", false},
-        {"btnSquareness", "SquarenessNew", "Squareness", true},
-        {"CircularButton", "CoAxial", "CoAxial", true},
+        {"btnAxial", "Axial", "Axial Measurement", false, "btnStartBack"},
+        {"btnBallBar", "Circular", "Circular Measurement", false, "btnMainMenu"},
+        {"btnStraightness", "Straightness", "Straightness Measurement", false, nullptr},
+        {"btnSquareness", "SquarenessNew", "Squareness", true, nullptr},
+        {"CircularButton", "CoAxial", "CoAxial", true, nullptr},
     };
     for (const TCase& c : cases) {
         QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>(c.Button), Qt::LeftButton);
@@ -208,10 +210,15 @@ void TMainWindowTest::methodPagesOpenAndLeadBack() {
         QCOMPARE(FForm->windowTitle(), QStringLiteral("KYR 5 v.2021.10.1 - ") + c.Caption);
         QWidget* page = FForm->Pages()->currentWidget();
         const auto texts = page->findChildren<QLabel*>("PlaceholderText");
-        QCOMPARE(texts.size(), 1);
-        QCOMPARE(texts.first()->text(), QStringLiteral("not available yet"));
+        QCOMPARE(texts.size(), c.Back == nullptr ? 1 : 0);
+        if (c.Back == nullptr) {
+            QCOMPARE(texts.first()->text(), QStringLiteral("not available yet"));
+        }
         QCOMPARE(FForm->TabHandler().getList().size(), c.FrameLivesWhileShown ? 1u : 0u);
-        QTest::mouseClick(page->findChild<QPushButton*>("PlaceholderBack"), Qt::LeftButton);
+        QAbstractButton* back = page->findChild<QAbstractButton*>(
+            c.Back == nullptr ? QStringLiteral("PlaceholderBack") : QString::fromLatin1(c.Back));
+        QVERIFY(back != nullptr && back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
         QTRY_COMPARE(CurrentPage(), QStringLiteral("tsMethodChoice"));
         QCOMPARE(FForm->TabHandler().getList().size(), 0u);
         QCOMPARE(FForm->windowTitle(), QStringLiteral("KYR 5 v.2021.10.1"));

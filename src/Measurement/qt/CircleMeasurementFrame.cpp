@@ -617,9 +617,8 @@ void TCircleMeasurementFrame::Init() {
     ToolPositionTabs->setCurrentWidget(ts1D);
     FView->Init();
     FSetupView->update();
-    if (IsAxial()) {
-        pgcMeasurement->setCurrentWidget(tbshtGCodeGenerator);
-    }
+    // The axial screen opens on its start page: "Execute measurement" or "Load measurement".
+    pgcMeasurement->setCurrentWidget(IsAxial() ? tbshtMain : tbshtStatistic);
 }
 
 bool TCircleMeasurementFrame::ErrorZoneEnabled() const {

@@ -1,0 +1,417 @@
+// The axial and circular screens driven by clicks on the simulated set, through the real
+// link threads. The simulated machine runs on the test's clock: it moves only when the test
+// advances it, so every stage lies where the test puts it.
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+#include "Axial/AxialMeasController.h"
+#include "Axial/qt/AxialMeasurementAllFrame.h"
+#include "Circular/CircularMeasController.h"
+#include "Circular/qt/CircularMeasurementAllFrame.h"
+#include "Common/qt/QtMainLoop.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Device/2D.h"
+#include "Files/ScriptedDialog.h"
+#include "GuiTestSupport.h"
+#include "Lang/Lang.h"
+#include "Measurement/qt/CircleMeasView.h"
+#include "Measurement/qt/PolarRunoutChart.h"
+#include "Measurement/qt/RadioGroup.h"
+#include "Shell/qt/ConnectionPanelFrame.h"
+#include "Shell/qt/MainForm.h"
+#include "Shell/qt/MethodChoiceFrame.h"
+#include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatedSet.h"
+#include "Simulator/SimulatorPhyLayer.h"
+
+namespace kyr5::test {
+
+namespace {
+
+constexpr double kTiltX = 0.040;  // mm/m
+constexpr double kTiltY = -0.025; // mm/m
+constexpr double kRpm = 120;
+constexpr int kWaitMs = 30000;
+
+// Manual stages at Z = 0, 30, 60 mm: move, hold 1 s, spin 5 s, hold 1 s.
+struct TWindow {
+    double From, To;
+};
+const TWindow kSpins[] = {{1000, 6000}, {8600, 13600}, {16200, 21200}};
+
+TScenario AxialManualScenario() {
+    TSpindleGeometry spindle;
+    spindle.CentreX = 150;
+    spindle.CentreY = -90;
+    spindle.TiltX = kTiltX;
+    spindle.TiltY = kTiltY;
+    spindle.Runout = 40;
+    TScenarioBuilder b("axial-gui");
+    b.Seed(7).Spindle(spindle).Noise(0.3);
+    for (double z : {0.0, 30.0, 60.0}) {
+        b.MoveZ(z, 3000).Hold(1000).Spin(5000, kRpm).Hold(1000);
+    }
+    return b.Build();
+}
+
+// Radius 2000 um, 1 um of ovality along the machine axes (an X/Y scale mismatch).
+TScenario CircularScenario() {
+    TCircleGeometry circle;
+    circle.CentreX = 30;
+    circle.CentreY = -20;
+    circle.Radius = 2000;
+    circle.Ovality = 1;
+    circle.OvalityAngleDeg = 0;
+    return TScenarioBuilder("circular-gui")
+        .Seed(3)
+        .Circle(circle)
+        .Noise(0.2)
+        .Hold(3000)
+        .CirclePath(1, 1, 100)
+        .Hold(3000)
+        .CirclePath(1, -1, 100)
+        .Hold(3000)
+        .Build();
+}
+
+// A number of the screen ("0,040", "-12,5") as a double.
+double Number(const QString& text) {
+    bool ok = false;
+    const double value = QString(text).replace(',', '.').toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+// The text of a label of the dialog that is open now, or an empty text.
+QString ModalDialogText() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+        return {};
+    }
+    QString text;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        text += label->text() + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QStringList GridRows(const QTableWidget* grid) {
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            cells << (grid->item(r, c) != nullptr ? grid->item(r, c)->text() : QString());
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TCircleScreensTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad();
+    void circularAutomaticRunShowsBothTurnsAndTheOvality();
+    void startingWithoutDetectorShowsTheNotice();
+
+private:
+    void StartWindow(const TScenario& scenario);
+    void ConnectDetector();
+    // Moves the machine to scenario time ms; each step ends when the positions due up to
+    // then have reached the detector's record.
+    bool RunTo(double ms);
+    bool Barrier();
+    void SaveScreenshots(const QString& name);
+
+    TManualClock FSimClock{1000};
+    std::shared_ptr<TSimulatedSet> FSet;
+    std::unique_ptr<TQtMainLoop> FLoop;
+    std::unique_ptr<TMainForm> FForm;
+    std::filesystem::path FNextFile;
+};
+
+void TCircleScreensTest::StartWindow(const TScenario& scenario) {
+    FSet = EnableSimulation(scenario, FSimClock);
+    FLoop = std::make_unique<TQtMainLoop>();
+    TMainForm::TOptions options;
+    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
+    // The screens' dialogs answer with the file the test names next.
+    options.CircleFileDialog = [this](QWidget*, TCircleFileDialog kind,
+                                      TCircleScreenKind) -> std::unique_ptr<TOpenDialog> {
+        if (kind == TCircleFileDialog::SaveMeasurement || kind == TCircleFileDialog::SaveDebug) {
+            return std::make_unique<TFakeSaveDialog>(FNextFile);
+        }
+        return std::make_unique<TFakeOpenDialog>(FNextFile);
+    };
+    FForm = MakeMainForm(*FLoop, std::move(options));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->resize(1280, 720);
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+}
+
+void TCircleScreensTest::cleanup() {
+    FForm.reset();
+    FLoop.reset();
+    DisableSimulation();
+    FSet.reset();
+}
+
+void TCircleScreensTest::ConnectDetector() {
+    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
+    QTRY_COMPARE(list->count(), 1);
+    list->item(0)->setSelected(true);
+    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+}
+
+bool TCircleScreensTest::Barrier() {
+    T2D& detector = FForm->Manager().DetectorDevice();
+    const std::uint32_t before =
+        detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
+    detector.FServiceParameters.SendCommunicationTestFrame();
+    return QTest::qWaitFor(
+        [&] {
+            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter >
+                   before;
+        },
+        kWaitMs);
+}
+
+bool TCircleScreensTest::RunTo(double ms) {
+    while (FSet->ScenarioMs() < ms) {
+        const double step = std::min(500.0, ms - FSet->ScenarioMs());
+        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
+        if (!Barrier()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() {
+    StartWindow(AxialManualScenario());
+    ConnectDetector();
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnAxial"),
+                      Qt::LeftButton);
+    TAxialMeasurementAllFrame* frame = FForm->AxialFrame();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(FForm->Pages()->currentWidget()->objectName(), QStringLiteral("Axial"));
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtMain);
+    for (QWidget* control : frame->findChildren<QWidget*>()) {
+        if (control->isVisibleTo(frame) && control->focusPolicy() != Qt::NoFocus) {
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+
+    // Set-up: manual capture, three stages from Z 0 to 60 mm.
+    QTest::mouseClick(frame->btnExecuteMeasurement, Qt::LeftButton);
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtGCodeGenerator);
+    QTest::mouseClick(frame->MeasurementTypeRadioGroup->Item(1), Qt::LeftButton);
+    frame->edtNumberOfStages->setValue(3);
+    frame->edtP11Z->setValue(0);
+    frame->edtP12Z->setValue(60);
+    QCOMPARE(frame->txtStep->text(), QStringLiteral("Step: 30,000000"));
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
+    QCOMPARE(frame->MeasurementInformation->text(),
+             QStringLiteral("Press button to start measurement"));
+    const TMeasurementConfig& config = FForm->Manager().AxialController().MeasurementConfig();
+    QCOMPARE(config.PointCaptureMethod(), pcm_manual);
+    QCOMPARE(config.NumberOfStages(), 3);
+    QCOMPARE(config.EndPosition(), 60.0);
+
+    const QString instructions[] = {QStringLiteral("Please move the device to the next position"),
+                                    QStringLiteral("Please move the device to the next position"),
+                                    QStringLiteral("The measurement Has Ended")};
+    for (int stage = 0; stage < 3; ++stage) {
+        QVERIFY(RunTo(kSpins[stage].From + 300));
+        QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+        QCOMPARE(frame->MeasurementInformation->text(),
+                 QStringLiteral("Please rotate the device several times"));
+        QVERIFY(!frame->btnSave->isEnabled());
+        QVERIFY(RunTo(kSpins[stage].To - 300));
+        QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+        QCOMPARE(frame->MeasurementInformation->text(), instructions[stage]);
+    }
+    QTRY_COMPARE(frame->strngrdResult->rowCount(), 4);
+    frame->InformationTab->setCurrentWidget(frame->tsData);
+
+    // The grid: stage positions and centres in micrometres; their trend is the tilt.
+    QCOMPARE(frame->strngrdResult->item(0, 1)->text(), QStringLiteral("Tool position [mm]"));
+    QCOMPARE(frame->strngrdResult->item(0, 2)->text(),
+             QStringLiteral("Tool axis 1 error [µm]"));
+    double z[3], x[3], y[3];
+    for (int row = 0; row < 3; ++row) {
+        z[row] = Number(frame->strngrdResult->item(row + 1, 1)->text());
+        x[row] = Number(frame->strngrdResult->item(row + 1, 2)->text());
+        y[row] = Number(frame->strngrdResult->item(row + 1, 3)->text());
+        QCOMPARE(z[row], 30.0 * row);
+    }
+    QVERIFY2(std::abs((x[2] - x[0]) / 60 - kTiltX) < 0.004, qPrintable(QString::number(x[2])));
+    QVERIFY2(std::abs((y[2] - y[0]) / 60 - kTiltY) < 0.004, qPrintable(QString::number(y[2])));
+
+    // The label: total tilt and the tilt in each axis, mm/m.
+    const QString label = frame->lblResult->text();
+    const QRegularExpression tilts(
+        QStringLiteral("Total error (-?[0-9,]+).*Tool axis 1 error (-?[0-9,]+).*"
+                       "Tool axis 2 error (-?[0-9,]+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto match = tilts.match(label);
+    QVERIFY2(match.hasMatch(), qPrintable(label));
+    QVERIFY2(std::abs(Number(match.captured(2)) - kTiltX) < 0.004, qPrintable(label));
+    QVERIFY2(std::abs(Number(match.captured(3)) - kTiltY) < 0.004, qPrintable(label));
+    QVERIFY2(std::abs(Number(match.captured(1)) - std::hypot(kTiltX, kTiltY)) < 0.005,
+             qPrintable(label));
+    QVERIFY2(label.contains(QStringLiteral("Averaging applied")), qPrintable(label));
+    QCOMPARE(frame->chtPolar->DrawnSeriesCount(), 4);
+
+    // Three polar series plus the zero circle: the error zone is drawn after the stop.
+    QVERIFY(frame->chtPolar->ErrorZoneSeriesCount() > 0);
+    SaveScreenshots(QStringLiteral("axial"));
+
+    // Save and load through the dialogs give the same grid.
+    const QStringList before = GridRows(frame->strngrdResult);
+    QTemporaryDir folder;
+    FNextFile = std::filesystem::path(folder.path().toStdString()) / "stages.kyr1";
+    QTest::mouseClick(frame->btnSave, Qt::LeftButton);
+    QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Files saved"));
+    QVERIFY(std::filesystem::exists(FNextFile));
+    AnswerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(frame->btnClear, Qt::LeftButton);
+    QTRY_COMPARE(frame->strngrdResult->rowCount(), 1);
+    QTest::mouseClick(frame->btnLoad, Qt::LeftButton);
+    QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Loading finished"));
+    QTRY_COMPARE(GridRows(frame->strngrdResult), before);
+}
+
+void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
+    StartWindow(CircularScenario());
+    ConnectDetector();
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnBallBar"), Qt::LeftButton);
+    TCircularMeasurementAllFrame* frame = FForm->CircularFrame();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(FForm->Pages()->currentWidget()->objectName(), QStringLiteral("Circular"));
+    QCOMPARE(FForm->Manager().CircularController(), &frame->Controller());
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
+    QVERIFY(!frame->CheckBox1->isChecked());
+
+    frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);
+    QTest::mouseClick(frame->MeasurementTypeRadioGroup->Item(0), Qt::LeftButton);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    QCOMPARE(frame->Controller().MeasurementConfig().PointCaptureMethod(), pcm_auto);
+    QVERIFY(!frame->IsInstructionShown());
+
+    QVERIFY(RunTo(500));
+    QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+    QCOMPARE(frame->Controller().MeasurementState(), _ms_measuring);
+    QVERIFY(RunTo(FSet->Machine().DurationMs() - 500));
+    QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+
+    // Two turns, each a series: the polar chart holds both and the zero circle.
+    QTRY_COMPARE(frame->strngrdResult->rowCount(), 3);
+    QCOMPARE(frame->chtPolar->DrawnSeriesCount(), 3);
+    QCOMPARE(frame->chtPolar->ErrorZoneSeriesCount(), 0);
+    // The 2 um ovality stands in the grid's circular deviation of both turns.
+    for (int row = 1; row <= 2; ++row) {
+        const double deviation = Number(frame->strngrdResult->item(row, 4)->text());
+        QVERIFY2(deviation > 1.8 && deviation < 2.8,
+                 qPrintable(frame->strngrdResult->item(row, 4)->text()));
+    }
+    QVERIFY(!frame->lblResult->text().contains(QStringLiteral("Averaging applied")));
+    SaveScreenshots(QStringLiteral("circular"));
+}
+
+void TCircleScreensTest::startingWithoutDetectorShowsTheNotice() {
+    StartWindow(AxialManualScenario());
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnAxial"),
+                      Qt::LeftButton);
+    TAxialMeasurementAllFrame* frame = FForm->AxialFrame();
+    QTest::mouseClick(frame->btnExecuteMeasurement, Qt::LeftButton);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    QString notice;
+    QTimer::singleShot(0, [&notice] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        notice = ModalDialogText();
+        qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept();
+    });
+    QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+    QVERIFY2(notice.contains(QStringLiteral("Please connect the detector")), qPrintable(notice));
+    QCOMPARE(FForm->Manager().AxialController().MeasurementState(), _ms_standby);
+}
+
+// With KYR5_SCREENSHOT_DIR set, the window with the screen's tabs at two sizes.
+void TCircleScreensTest::SaveScreenshots(const QString& name) {
+    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    auto* frame = qobject_cast<TCircleMeasurementFrame*>(
+        FForm->Pages()->currentWidget()->findChild<TCircleMeasurementFrame*>());
+    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
+    for (const QSize& size : sizes) {
+        FForm->resize(size);
+        for (int tab = 0; tab < frame->InformationTab->count(); ++tab) {
+            if (!frame->InformationTab->isTabVisible(tab)) {
+                continue;
+            }
+            frame->InformationTab->setCurrentIndex(tab);
+            for (int sub = 0; sub < (tab == 1 ? 2 : 1); ++sub) {
+                if (tab == 1) {
+                    frame->ToolPositionTabs->setCurrentIndex(sub);
+                }
+                QTest::qWait(50);
+                frame->View().DrawNow();
+                FForm->grab().save(QStringLiteral("%1/%2-%3x%4-tab%5%6.png")
+                                       .arg(folder, name)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(tab)
+                                       .arg(sub));
+            }
+        }
+        frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);
+        QTest::qWait(50);
+        FForm->grab().save(QStringLiteral("%1/%2-%3x%4-setup.png")
+                               .arg(folder, name)
+                               .arg(size.width())
+                               .arg(size.height()));
+        frame->pgcMeasurement->setCurrentWidget(frame->tbshtStatistic);
+    }
+    FForm->Manager().Lang().SetLanguage("de");
+    FForm->Translate();
+    FForm->resize(1280, 720);
+    frame->InformationTab->setCurrentWidget(frame->tsData);
+    QTest::qWait(50);
+    frame->View().DrawNow();
+    FForm->grab().save(QStringLiteral("%1/%2-de-1280x720-data.png").arg(folder, name));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->Translate();
+}
+
+int RunCircleScreensTests(int argc, char** argv) {
+    TCircleScreensTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace kyr5::test
+
+#include "CircleScreensTest.moc"
