@@ -50,6 +50,8 @@ public:
     // translucent red fill between them. Every call adds a new band.
     void AddErrorZone(const TErrorZone& Zone);
 
+    // Series of many points are thinned to what the plot can show (two pixels along its rim),
+    // keeping each stretch's lowest and highest point; a resize thins them again.
     // Zero circle plus measured series; the error bands are not counted.
     int DrawnSeriesCount() const;
     QColor MeasuredSeriesColour(int Position) const;
@@ -80,6 +82,9 @@ private:
     void RemoveErrorZones();
     void UpdateLegend();
     std::vector<QColor> ColoursByPosition(std::size_t Count);
+    double CurrentThinningStep() const;
+    void ReplacePoints();
+    void RethinAfterResize();
 
     QPolarChart* FChart;
     TPolarChartView* FView;
@@ -91,6 +96,10 @@ private:
     QLineSeries* FZeroCircle = nullptr;
     std::vector<QLineSeries*> FMeasured;
     std::vector<QColor> FColours;
+    // The last data, kept to thin them again when the plot changes size, and the angular
+    // step they were thinned to.
+    TPolarChartData FData;
+    double FThinningStep = 0.0;
     std::vector<QAbstractSeries*> FErrorZoneLines;
     std::vector<QAbstractSeries*> FErrorZoneFills;
     // Colours past the six fixed ones are drawn once per position and kept, so a redraw
