@@ -37,11 +37,14 @@ public:
     TPolarRunoutChart(const TPolarRunoutChart&) = delete;
     TPolarRunoutChart& operator=(const TPolarRunoutChart&) = delete;
 
-    // Chart title and radial axis title, already translated.
+    // Chart title and radial axis title, already translated; the unit is shown after the
+    // chart title.
     void SetTitles(const QString& Title, const QString& AxisTitle);
     // Redraws the zero circle and Data's series, coloured by position. With KeepVisibility and
     // exactly one measured series more than before, the earlier series keep their visibility
     // and the new one is shown; otherwise every series is shown. Drops the error bands.
+    // Series of many points are thinned to what the plot can show (two pixels along its rim),
+    // keeping each stretch's lowest and highest point; a resize thins them again.
     void SetData(const TPolarChartData& Data, bool KeepVisibility);
     // The same after the measured series at RemovedPosition (0-based) went: the others keep
     // the colours they had.
@@ -50,8 +53,6 @@ public:
     // translucent red fill between them. Every call adds a new band.
     void AddErrorZone(const TErrorZone& Zone);
 
-    // Series of many points are thinned to what the plot can show (two pixels along its rim),
-    // keeping each stretch's lowest and highest point; a resize thins them again.
     // Zero circle plus measured series; the error bands are not counted.
     int DrawnSeriesCount() const;
     QColor MeasuredSeriesColour(int Position) const;
