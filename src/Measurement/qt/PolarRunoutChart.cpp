@@ -13,6 +13,7 @@
 #include <QValueAxis>
 
 #include "Common/qt/Icons.h"
+#include "Measurement/qt/AngularThinning.h"
 #include "Measurement/qt/ChartFullScreen.h"
 #include "Measurement/qt/ChartLook.h"
 #include "Measurement/qt/PolarChartView.h"
@@ -25,15 +26,6 @@ namespace {
 constexpr int kZeroCirclePoints = 361;
 constexpr int kFixedColourCount = 6;
 const QColor kErrorZoneRed(220, 0, 0);
-
-QList<QPointF> ToPoints(const std::vector<TChartPoint>& Points) {
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(Points.size()));
-    for (const TChartPoint& p : Points) {
-        points.append(QPointF(p.X, p.Y));
-    }
-    return points;
-}
 
 QList<QPointF> ZeroCirclePoints() {
     QList<QPointF> points;
@@ -57,6 +49,8 @@ TPolarRunoutChart::TPolarRunoutChart(TChartRotation& Rotation, QWidget* parent)
     setAccessibleName(QStringLiteral("Runout chart"));
     FBody->setAccessibleName(QStringLiteral("Runout chart"));
     ApplyChartLook(*FChart);
+    // Room for the degree labels, which the polar layout leaves out of its reckoning.
+    FChart->setMargins(QMargins(28, 4, 28, 4));
     // The legend column below replaces Qt's legend: it carries the remove buttons.
     FChart->legend()->hide();
     BuildAxes();
@@ -98,6 +92,10 @@ TPolarRunoutChart::TPolarRunoutChart(TChartRotation& Rotation, QWidget* parent)
     layout->addWidget(FBody);
     FFullScreen = std::make_unique<TChartFullScreen>(*this, *FBody);
 
+    // Queued: the plot area changes inside the chart's layout pass.
+    connect(FChart, &QChart::plotAreaChanged, this, &TPolarRunoutChart::RethinAfterResize,
+            Qt::QueuedConnection);
+
     FZeroCircle = AddLineSeries(QColor(0x33, 0x41, 0x55), 1.0);
     FZeroCircle->replace(ZeroCirclePoints());
 }
@@ -135,8 +133,11 @@ QLineSeries* TPolarRunoutChart::AddLineSeries(const QColor& Colour, qreal Width)
 }
 
 void TPolarRunoutChart::SetTitles(const QString& Title, const QString& AxisTitle) {
-    FChart->setTitle(Title);
+    // Qt draws a radial axis title across the labels at the centre line, so the unit joins
+    // the chart title instead.
+    FChart->setTitle(AxisTitle.isEmpty() ? Title : Title + QLatin1Char(' ') + AxisTitle);
     FRadialAxis->setTitleText(AxisTitle);
+    FRadialAxis->setTitleVisible(false);
     setWindowTitle(Title);
 }
 
@@ -183,6 +184,9 @@ void TPolarRunoutChart::Draw(const TPolarChartData& Data, const std::vector<QCol
     if (!keep) {
         FZeroCircle->setVisible(true);
     }
+    // The range first: a range change redraws every series, so it comes before the points.
+    const double maximum = Data.AxisMaximum > 0 ? Data.AxisMaximum : 1.0;
+    FRadialAxis->setRange(-maximum, maximum);
     ResizeMeasured(count);
     for (std::size_t i = 0; i < count; ++i) {
         QLineSeries* series = FMeasured[i];
@@ -190,15 +194,38 @@ void TPolarRunoutChart::Draw(const TPolarChartData& Data, const std::vector<QCol
         QPen pen = series->pen();
         pen.setColor(Colours[i]);
         series->setPen(pen);
-        series->replace(ToPoints(Data.Series[i].Points));
         if (i >= keptSeries) {
             series->setVisible(true);
         }
     }
     FColours = Colours;
-    const double maximum = Data.AxisMaximum > 0 ? Data.AxisMaximum : 1.0;
-    FRadialAxis->setRange(-maximum, maximum);
+    FData = Data;
+    FThinningStep = CurrentThinningStep();
+    ReplacePoints();
     UpdateLegend();
+}
+
+double TPolarRunoutChart::CurrentThinningStep() const {
+    const QRectF area = FChart->plotArea();
+    return ResolvableAngularStep(std::min(area.width(), area.height()) / 2.0);
+}
+
+void TPolarRunoutChart::ReplacePoints() {
+    for (std::size_t i = 0; i < FMeasured.size() && i < FData.Series.size(); ++i) {
+        FMeasured[i]->replace(ThinToAngularStep(FData.Series[i].Points, FThinningStep));
+    }
+}
+
+void TPolarRunoutChart::RethinAfterResize() {
+    const double step = CurrentThinningStep();
+    // Small changes keep the points: a redraw costs more than a slightly finer line.
+    const bool similar =
+        step > 0 && FThinningStep > 0 && step > 0.75 * FThinningStep && step < 1.33 * FThinningStep;
+    if (step == FThinningStep || similar) {
+        return;
+    }
+    FThinningStep = step;
+    ReplacePoints();
 }
 
 void TPolarRunoutChart::ResizeMeasured(std::size_t Count) {
@@ -208,7 +235,7 @@ void TPolarRunoutChart::ResizeMeasured(std::size_t Count) {
         FMeasured.pop_back();
     }
     while (FMeasured.size() < Count) {
-        FMeasured.push_back(AddLineSeries(Qt::black, 1.5));
+        FMeasured.push_back(AddLineSeries(Qt::black, 1.0));
     }
 }
 
@@ -223,8 +250,9 @@ void TPolarRunoutChart::UpdateLegend() {
 }
 
 void TPolarRunoutChart::AddErrorZone(const TErrorZone& Zone) {
-    const QList<QPointF> lower = ToPoints(Zone.Lower);
-    const QList<QPointF> upper = ToPoints(Zone.Upper);
+    const double step = CurrentThinningStep();
+    const QList<QPointF> lower = ThinToAngularStep(Zone.Lower, step);
+    const QList<QPointF> upper = ThinToAngularStep(Zone.Upper, step);
     auto* fill = new QAreaSeries;
     auto* fillUpper = new QLineSeries(fill);
     auto* fillLower = new QLineSeries(fill);

@@ -37,11 +37,14 @@ public:
     TPolarRunoutChart(const TPolarRunoutChart&) = delete;
     TPolarRunoutChart& operator=(const TPolarRunoutChart&) = delete;
 
-    // Chart title and radial axis title, already translated.
+    // Chart title and radial axis title, already translated; the unit is shown after the
+    // chart title.
     void SetTitles(const QString& Title, const QString& AxisTitle);
     // Redraws the zero circle and Data's series, coloured by position. With KeepVisibility and
     // exactly one measured series more than before, the earlier series keep their visibility
     // and the new one is shown; otherwise every series is shown. Drops the error bands.
+    // Series of many points are thinned to what the plot can show (two pixels along its rim),
+    // keeping each stretch's lowest and highest point; a resize thins them again.
     void SetData(const TPolarChartData& Data, bool KeepVisibility);
     // The same after the measured series at RemovedPosition (0-based) went: the others keep
     // the colours they had.
@@ -80,6 +83,9 @@ private:
     void RemoveErrorZones();
     void UpdateLegend();
     std::vector<QColor> ColoursByPosition(std::size_t Count);
+    double CurrentThinningStep() const;
+    void ReplacePoints();
+    void RethinAfterResize();
 
     QPolarChart* FChart;
     TPolarChartView* FView;
@@ -91,6 +97,10 @@ private:
     QLineSeries* FZeroCircle = nullptr;
     std::vector<QLineSeries*> FMeasured;
     std::vector<QColor> FColours;
+    // The last data, kept to thin them again when the plot changes size, and the angular
+    // step they were thinned to.
+    TPolarChartData FData;
+    double FThinningStep = 0.0;
     std::vector<QAbstractSeries*> FErrorZoneLines;
     std::vector<QAbstractSeries*> FErrorZoneFills;
     // Colours past the six fixed ones are drawn once per position and kept, so a redraw

@@ -91,6 +91,7 @@ void TTrajectoryChart::SetData(const std::vector<TChartPoint>& Points,
             Points.begin(), Points.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
         const auto [xMinimum, xMaximum] = PaddedRange(first->X, last->X);
         FAxisX->setRange(xMinimum, xMaximum);
+        FAxisX->applyNiceNumbers();
     }
     if (ValueLimit) {
         const double limit = std::max(std::abs(*ValueLimit), kMinimumLimit);
@@ -102,6 +103,7 @@ void TTrajectoryChart::SetData(const std::vector<TChartPoint>& Points,
             Points.begin(), Points.end(), [](const auto& a, const auto& b) { return a.Y < b.Y; });
         const auto [yMinimum, yMaximum] = PaddedRange(low->Y, high->Y);
         FAxisY->setRange(yMinimum, yMaximum);
+        FAxisY->applyNiceNumbers();
     }
     UpdateZeroLine();
 }

@@ -123,7 +123,8 @@ private slots:
         const QList<QPointF> relative = {{0, 0}, {100, -3}, {200, 5}};
         QTest::newRow("relative") << relative << 5.0 << -5.0 << 5.0;
         QTest::newRow("relative flat") << QList<QPointF>{{0, 0}, {100, 0}} << 0.0 << -1e-6 << 1e-6;
-        // Absolute: the data with a margin of a twentieth of their span.
+        // Absolute: at least the data with a margin of a twentieth of their span (rounded out
+        // to nice numbers), at most twice their span.
         QTest::newRow("absolute") << relative << qQNaN() << -3.4 << 5.4;
         QTest::newRow("empty") << QList<QPointF>{} << qQNaN() << -1.0 << 1.0;
     }
@@ -139,8 +140,15 @@ private slots:
         }
         chart.SetData(data, std::isnan(limit) ? std::nullopt : std::optional<double>(limit));
         QCOMPARE(chart.PointCount(), int(points.size()));
-        QVERIFY(qAbs(chart.ValueAxis()->min() - expectedMinimum) < 1e-9);
-        QVERIFY(qAbs(chart.ValueAxis()->max() - expectedMaximum) < 1e-9);
+        const double minimum = chart.ValueAxis()->min();
+        const double maximum = chart.ValueAxis()->max();
+        if (std::isnan(limit) && !points.isEmpty()) {
+            QVERIFY(minimum <= expectedMinimum + 1e-9 && maximum >= expectedMaximum - 1e-9);
+            QVERIFY(maximum - minimum <= 2 * (expectedMaximum - expectedMinimum));
+        } else {
+            QVERIFY(qAbs(minimum - expectedMinimum) < 1e-9);
+            QVERIFY(qAbs(maximum - expectedMaximum) < 1e-9);
+        }
         QVERIFY(chart.PositionAxis()->min() < chart.PositionAxis()->max());
         for (const QPointF& p : points) {
             QVERIFY(chart.PositionAxis()->min() <= p.x() && p.x() <= chart.PositionAxis()->max());

@@ -2,6 +2,8 @@
 // and full screen.
 #include "Measurement/qt/PolarRunoutChart.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QCategoryAxis>
@@ -16,6 +18,7 @@
 #include <QValueAxis>
 
 #include "ChartsTests.h"
+#include "Measurement/qt/AngularThinning.h"
 #include "Measurement/qt/SeriesLegend.h"
 
 namespace kyr5::test {
@@ -45,6 +48,22 @@ void SendPress(QWidget* target, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, held,
                       Qt::NoModifier);
     QApplication::sendEvent(target, &press);
+}
+
+// 3600 points at 0.1 degrees on a gentle wave, with a spike at 123.4 and a dip at 250.1.
+std::vector<TChartPoint> DenseSeries() {
+    std::vector<TChartPoint> points;
+    for (int i = 0; i < 3600; ++i) {
+        const double angle = i / 10.0;
+        points.push_back({angle, 2.0 + std::sin(angle * M_PI / 90.0)});
+    }
+    points[1234].Y = 50.0;
+    points[2501].Y = -40.0;
+    return points;
+}
+
+bool Contains(const QList<QPointF>& Points, QPointF Point) {
+    return std::any_of(Points.begin(), Points.end(), [&](const QPointF& p) { return p == Point; });
 }
 
 } // namespace
@@ -284,6 +303,49 @@ private slots:
             QCOMPARE(QApplication::topLevelWidgets().size(), before + 2);
         }
         QCOMPARE(QApplication::topLevelWidgets().size(), before);
+    }
+
+    void thinningKeepsOrderAndExtremes_data() {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("no step") << 0.0 << 3600 << 3600;
+        QTest::newRow("one degree") << 1.0 << 360 << 720;
+        QTest::newRow("quarter degree") << 0.25 << 1440 << 2880;
+    }
+    void thinningKeepsOrderAndExtremes() {
+        QFETCH(double, step);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        const QList<QPointF> thinned = ThinToAngularStep(DenseSeries(), step);
+        QVERIFY2(thinned.size() >= fewest && thinned.size() <= most,
+                 qPrintable(QString::number(thinned.size())));
+        QVERIFY(Contains(thinned, QPointF(123.4, 50.0)));
+        QVERIFY(Contains(thinned, QPointF(250.1, -40.0)));
+        QVERIFY(std::is_sorted(thinned.begin(), thinned.end(),
+                               [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+    }
+
+    void shownChartThinsToItsSizeAndAgainWhenResized() {
+        TRig rig;
+        TPolarChartData data;
+        data.AxisMaximum = 60.0;
+        data.Series.push_back({0, "Meas_1", DenseSeries()});
+        // Not laid out yet: every point.
+        rig.Chart->SetData(data, false);
+        QCOMPARE(rig.Chart->MeasuredSeries(0)->count(), 3600);
+
+        rig.Chart->resize(640, 400);
+        rig.Chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.Chart.get()));
+        rig.Chart->SetData(data, false);
+        QLineSeries* series = rig.Chart->MeasuredSeries(0);
+        const int small = int(series->count());
+        QVERIFY2(small < 3600, qPrintable(QString::number(small)));
+        QVERIFY(Contains(series->points(), QPointF(123.4, 50.0)));
+
+        rig.Chart->resize(1800, 1400);
+        QTRY_VERIFY(series->count() > small);
     }
 
     void everyControlHasAnAccessibleName() {
