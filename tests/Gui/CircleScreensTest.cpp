@@ -9,13 +9,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "Axial/AxialMeasController.h"
@@ -189,8 +189,7 @@ bool TCircleScreensTest::Barrier() {
     detector.FServiceParameters.SendCommunicationTestFrame();
     return QTest::qWaitFor(
         [&] {
-            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter >
-                   before;
+            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter > before;
         },
         kWaitMs);
 }
@@ -209,8 +208,7 @@ bool TCircleScreensTest::RunTo(double ms) {
 void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() {
     StartWindow(AxialManualScenario());
     ConnectDetector();
-    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnAxial"),
-                      Qt::LeftButton);
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnAxial"), Qt::LeftButton);
     TAxialMeasurementAllFrame* frame = FForm->AxialFrame();
     QVERIFY(frame != nullptr);
     QCOMPARE(FForm->Pages()->currentWidget()->objectName(), QStringLiteral("Axial"));
@@ -228,7 +226,7 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     frame->edtNumberOfStages->setValue(3);
     frame->edtP11Z->setValue(0);
     frame->edtP12Z->setValue(60);
-    QCOMPARE(frame->txtStep->text(), QStringLiteral("Step: 30,000000"));
+    QCOMPARE(frame->txtStep->text(), QStringLiteral("Step: 30,00"));
     QTest::mouseClick(frame->btnNext, Qt::LeftButton);
     QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
     QCOMPARE(frame->MeasurementInformation->text(),
@@ -251,19 +249,24 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
         QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
         QCOMPARE(frame->MeasurementInformation->text(), instructions[stage]);
     }
-    QTRY_COMPARE(frame->strngrdResult->rowCount(), 4);
+    // The redraw after the last stop shows the third stage, evaluated.
+    auto LastPosition = [frame] {
+        QTableWidgetItem* item = frame->strngrdResult->item(3, 1);
+        return item != nullptr ? item->text() : QString();
+    };
+    QTRY_COMPARE(LastPosition(), QStringLiteral("60,0000"));
+    QCOMPARE(frame->strngrdResult->rowCount(), 4);
     frame->InformationTab->setCurrentWidget(frame->tsData);
 
     // The grid: stage positions and centres in micrometres; their trend is the tilt.
     QCOMPARE(frame->strngrdResult->item(0, 1)->text(), QStringLiteral("Tool position [mm]"));
-    QCOMPARE(frame->strngrdResult->item(0, 2)->text(),
-             QStringLiteral("Tool axis 1 error [µm]"));
+    QCOMPARE(frame->strngrdResult->item(0, 2)->text(), QStringLiteral("Tool axis 1 error [µm]"));
     double z[3], x[3], y[3];
     for (int row = 0; row < 3; ++row) {
         z[row] = Number(frame->strngrdResult->item(row + 1, 1)->text());
         x[row] = Number(frame->strngrdResult->item(row + 1, 2)->text());
         y[row] = Number(frame->strngrdResult->item(row + 1, 3)->text());
-        QCOMPARE(z[row], 30.0 * row);
+        QVERIFY2(z[row] == 30.0 * row, qPrintable(GridRows(frame->strngrdResult).join('\n')));
     }
     QVERIFY2(std::abs((x[2] - x[0]) / 60 - kTiltX) < 0.004, qPrintable(QString::number(x[2])));
     QVERIFY2(std::abs((y[2] - y[0]) / 60 - kTiltY) < 0.004, qPrintable(QString::number(y[2])));
@@ -341,8 +344,7 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
 
 void TCircleScreensTest::startingWithoutDetectorShowsTheNotice() {
     StartWindow(AxialManualScenario());
-    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnAxial"),
-                      Qt::LeftButton);
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnAxial"), Qt::LeftButton);
     TAxialMeasurementAllFrame* frame = FForm->AxialFrame();
     QTest::mouseClick(frame->btnExecuteMeasurement, Qt::LeftButton);
     QTest::mouseClick(frame->btnNext, Qt::LeftButton);

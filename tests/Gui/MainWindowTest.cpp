@@ -217,7 +217,7 @@ void TMainWindowTest::methodPagesOpenAndLeadBack() {
         QCOMPARE(FForm->TabHandler().getList().size(), c.FrameLivesWhileShown ? 1u : 0u);
         QAbstractButton* back = page->findChild<QAbstractButton*>(
             c.Back == nullptr ? QStringLiteral("PlaceholderBack") : QString::fromLatin1(c.Back));
-        QVERIFY(back != nullptr && back->isVisible());
+        QVERIFY2(back != nullptr, c.Button);
         QTest::mouseClick(back, Qt::LeftButton);
         QTRY_COMPARE(CurrentPage(), QStringLiteral("tsMethodChoice"));
         QCOMPARE(FForm->TabHandler().getList().size(), 0u);

@@ -205,8 +205,9 @@ void TCircleMeasView::DrawPolarChart(const TSeriesDataList& series) {
     const TCircleScreenContext& context = FFrame.Context();
     const TPointCaptureMethod capture =
         context.Controller->MeasurementConfig().PointCaptureMethod();
-    FFrame.chtPolar->SetData(PolarChartData(series, capture, context.Kind, Units()),
-                             capture == pcm_manual);
+    const TPolarChartData polar = PolarChartData(series, capture, context.Kind, Units());
+    FFrame.chtPolar->SetData(polar, capture == pcm_manual);
+    DrawErrorZone(polar);
 }
 
 void TCircleMeasView::DrawCentresChart(const TSeriesDataList& series) {
@@ -570,14 +571,19 @@ void TCircleMeasView::settingsBtnClick() {
     ErrorZone();
 }
 
+// The band follows the drawn series: every redraw draws it again while it is enabled, so a
+// request only needs a redraw.
 void TCircleMeasView::ErrorZone() {
+    // While a run records there is nothing new to band.
+    if (IsAxial() && FFrame.Context().Controller->MeasurementState() != _ms_measuring) {
+        updateView();
+    }
+}
+
+void TCircleMeasView::DrawErrorZone(const TPolarChartData& polar) {
     if (!IsAxial() || !FFrame.ErrorZoneEnabled() || FFrame.chtPolar->DrawnSeriesCount() <= 2) {
         return;
     }
-    TCircleSeriesController& controller = *FFrame.Context().Controller;
-    const TPolarChartData polar = PolarChartData(
-        controller.SnapshotSeries(), controller.MeasurementConfig().PointCaptureMethod(),
-        FFrame.Context().Kind, Units());
     FFrame.chtPolar->AddErrorZone(ErrorZoneBand(polar.Series));
 }
 

@@ -75,6 +75,7 @@ private:
     void OnControllerNotified();
     void Draw();
     void DrawPolarChart(const TSeriesDataList& series);
+    void DrawErrorZone(const TPolarChartData& polar);
     void DrawCentresChart(const TSeriesDataList& series);
     void DrawResultGrid(const TSeriesDataList& series);
     void DrawResultLabel();
