@@ -240,15 +240,17 @@ TTextGrid ResultGrid(const TSeriesDataList& Series, const TCircleDisplayUnits& U
 
 std::string ResultLabelText(const TCircleTilts& Tilts, bool AveragingApplied,
                             const TCircleDisplayUnits& Units, const TLang& Lang) {
-    const std::string LineBreak = "\n";
-    std::string Text = Format(
-        "%s %s %s %s %s %s %s %s", Lang.GetString("ResultantError", "Total error"),
-        TiltText(Tilts.TotalRadians, Units), LineBreak,
-        Lang.GetString("Tool axis 1 error", "Tool axis 1 error"), TiltText(Tilts.XRadians, Units),
-        LineBreak, Lang.GetString("Tool axis 2 error", "Tool axis 2 error"),
-        TiltText(Tilts.YRadians, Units));
+    // One line per tilt, each with its unit, so a reader never guesses mm/m or mils/inch.
+    const std::string Unit = Units.Converter->UnitToStr(Units.Slope);
+    auto Line = [&](const char* Key, const char* English, double Radians) {
+        return Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
+    };
+    std::string Text =
+        Format("%s\n%s\n%s", Line("ResultantError", "Total error", Tilts.TotalRadians),
+               Line("Tool axis 1 error", "Tool axis 1 error", Tilts.XRadians),
+               Line("Tool axis 2 error", "Tool axis 2 error", Tilts.YRadians));
     if (AveragingApplied)
-        Text += LineBreak +
+        Text += "\n" +
                 Lang.GetString("AveragingApplied", "Averaging applied: Y scaled to the X extent");
     return Text;
 }

@@ -258,8 +258,8 @@ TEST_F(CircleResultsDisplayTest, ResultLabelWritesTiltsInMillimetresPerMetreWith
     // keeps three.
     Micrometres.SetExtendedPrecision(true);
     const TCircleTilts Tilts{0.002, -0.0005, std::atan(0.0012346)};
-    const std::string Plain = "Total error 2,000 \n Tool axis 1 error -0,500 \n Tool axis 2 "
-                              "error 1,235";
+    const std::string Plain = "Total error 2,000 mm/m\nTool axis 1 error -0,500 mm/m\nTool axis 2 "
+                              "error 1,235 mm/m";
     EXPECT_EQ(ResultLabelText(Tilts, false, Circular, English), Plain);
     EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English), Plain);
     EXPECT_EQ(ResultLabelText(Tilts, true, Circular, English),

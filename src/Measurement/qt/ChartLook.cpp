@@ -4,7 +4,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QFont>
+#include <QLocale>
 #include <QPainter>
+
+#include "Common/DecimalSeparator.h"
 
 namespace kyr5 {
 
@@ -27,6 +30,10 @@ void ApplyChartLook(QChart& Chart) {
     Chart.setBackgroundBrush(Qt::white);
     Chart.setMargins(QMargins(4, 4, 4, 4));
     Chart.setTitleFont(ScaledFont(1.1, true));
+    // Axis numbers use the program's decimal separator, as every other number on screen.
+    Chart.setLocalizeNumbers(true);
+    Chart.setLocale(DecimalSeparator() == ',' ? QLocale(QLocale::German, QLocale::Germany)
+                                              : QLocale::c());
 }
 
 void ApplyAxisLook(QAbstractAxis& Axis, const QString& Title) {

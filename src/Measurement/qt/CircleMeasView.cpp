@@ -66,7 +66,7 @@ TCircleMeasView::TCircleMeasView(TCircleMeasurementFrame& frame) : FFrame(frame)
             context.Laser ? context.Laser->FAccelerometer.Snapshot().FMeasurementState
                           : TMeasurementState::_waiting;
         const TMeasurementStatusText text = MeasurementStatusText(laser, detector);
-        ShowState(Tr(text.Key, text.Default));
+        ShowState(Tr(text.Key, text.Default), text.Colour);
     });
     if (FFrame.Context().Config != nullptr) {
         FFrame.Context().Config->AddObserver(this);
@@ -430,7 +430,11 @@ void TCircleMeasView::ShowStartPicture(bool start) {
     button->setAccessibleName(text);
 }
 
-void TCircleMeasView::ShowState(const QString& text) {
+void TCircleMeasView::ShowState(const QString& text, TStatusColourRule colour) {
+    FStatusColour = NextStatusColour(FStatusColour, colour);
+    FFrame.lblMeasurementState->setStyleSheet(FStatusColour == TStatusColour::_sc_red
+                                                  ? QStringLiteral("color: #c62828;")
+                                                  : QString());
     FFrame.lblMeasurementState->setText(text);
 }
 

@@ -10,6 +10,7 @@
 #include "Common/Subject.h"
 #include "Measurement/CircleResultsDisplay.h"
 #include "Measurement/MeasState.h"
+#include "Measurement/MeasurementStateTimer.h"
 
 class QTimer;
 
@@ -68,6 +69,8 @@ public:
 
     // How many redraws ran (tests and benchmarks watch the coalescing).
     int RedrawCount() const;
+    // The start/stop button as "Start" (true) or "Stop".
+    void ShowStartPicture(bool start);
     // Runs a pending redraw at once (tests, screenshots).
     void DrawNow();
 
@@ -82,8 +85,8 @@ private:
     void ResetView();
     void SetControlsEnabled(bool enabled);
     void ShowStopped(TMeasState reason);
-    void ShowStartPicture(bool start);
-    void ShowState(const QString& text);
+    void ShowState(const QString& text,
+                   TStatusColourRule colour = TStatusColourRule::_scr_black);
     void ShowInstructionAfterStartStop();
     void UpdateReportButton();
     void StartStream(int band);
@@ -98,6 +101,7 @@ private:
     TCoalescedRedraw* FRedraw = nullptr;
     QTimer* FStatusTimer = nullptr;
     bool FShowsMeasuring = false;
+    TStatusColour FStatusColour = TStatusColour::_sc_black;
     bool FObserving = false;
     std::vector<double> FDebugX, FDebugY;
     TLivenessToken FLiveness;

@@ -99,6 +99,8 @@ TCircleMeasurementFrame::TCircleMeasurementFrame(TCircleScreenContext context, Q
     NameForAccessibility();
     Translate();
     CheckBox1->setChecked(FContext.Controller->RndtMode());
+    // The trajectory charts start on the raw centres.
+    rgMethodChoice1->SetItemIndex(3);
     chkMFlag->setChecked(true);
     pgcMeasurement->setCurrentWidget(IsAxial() ? tbshtMain : tbshtStatistic);
     if (!IsAxial()) {
@@ -192,8 +194,12 @@ QWidget* TCircleMeasurementFrame::MakeSetupPage() {
     form->addRow(txtAxis, edtAxis);
     form->addRow(txtSpindleAxisName, edtSpindleAxisName);
     form->addRow(txtSpindleRotationSpeed, speed);
+    auto* formBox = new QWidget(page);
+    formBox->setLayout(form);
+    formBox->setMaximumWidth(640);
     columns->addWidget(MeasurementTypeRadioGroup, 0, Qt::AlignTop);
-    columns->addLayout(form, 1);
+    columns->addWidget(formBox, 1, Qt::AlignTop);
+    columns->addStretch(0);
     layout->addLayout(columns);
     btnGenerateGCode = new QPushButton(page);
     btnGenerateGCode->setObjectName(QStringLiteral("btnGenerateGCode"));
@@ -312,14 +318,14 @@ QWidget* TCircleMeasurementFrame::MakeToolPositionTab() {
 
 QWidget* TCircleMeasurementFrame::MakeDataTab() {
     auto* tab = new QWidget(this);
-    auto* layout = new QHBoxLayout(tab);
+    auto* layout = new QVBoxLayout(tab);
     lblResult = new QLabel(tab);
     lblResult->setObjectName(QStringLiteral("lblResult"));
     lblResult->setWordWrap(true);
     lblResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblResult->setMinimumWidth(260);
+    lblResult->setMinimumHeight(60);
     QFont result = lblResult->font();
-    result.setPointSizeF(result.pointSizeF() * 1.6);
+    result.setPointSizeF(result.pointSizeF() * 1.4);
     lblResult->setFont(result);
     strngrdResult = new QTableWidget(tab);
     strngrdResult->setObjectName(QStringLiteral("strngrdResult"));
@@ -329,11 +335,9 @@ QWidget* TCircleMeasurementFrame::MakeDataTab() {
     lblMeasurementState = new QLabel(tab);
     lblMeasurementState->setObjectName(QStringLiteral("lblMeasurementState"));
     lblMeasurementState->setWordWrap(true);
-    auto* left = new QVBoxLayout;
-    left->addWidget(lblResult, 1);
-    left->addWidget(lblMeasurementState);
-    layout->addLayout(left, 2);
-    layout->addWidget(strngrdResult, 3);
+    layout->addWidget(lblResult, 2);
+    layout->addWidget(strngrdResult, 5);
+    layout->addWidget(lblMeasurementState);
     return tab;
 }
 
@@ -595,7 +599,6 @@ void TCircleMeasurementFrame::Translate() {
         {btnLoad, Tr("Load", "Load")},
         {btnSave, Tr("Save", "Save")},
         {btnReport, Tr("Report", "Report")},
-        {btnStartStop, Tr("StartStop", "Start/Stop")},
         {btnClear, Tr("ClearData", "Clear data")},
         {btnBeamControl, Tr("BeamControl", "Beam control")},
         {btnBluetooth, Tr("Connection", "Connection")},
@@ -605,6 +608,7 @@ void TCircleMeasurementFrame::Translate() {
         button->setText(text);
         button->setAccessibleName(text);
     }
+    FView->ShowStartPicture(FContext.Controller->MeasurementState() != _ms_measuring);
     lblReport->setText(Tr("Report", "Report") + QStringLiteral(": ") +
                        Tr("NotAvailableYet", "not available yet"));
     FRelationSettings->Translate();
