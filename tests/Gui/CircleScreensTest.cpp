@@ -1,12 +1,16 @@
 // The axial and circular screens driven by clicks on the simulated set, through the real
 // link threads. The simulated machine runs on the test's clock: it moves only when the test
 // advances it, so every stage lies where the test puts it.
+#include <functional>
+#include <memory>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -20,11 +24,13 @@
 
 #include "Axial/AxialMeasController.h"
 #include "Axial/qt/AxialMeasurementAllFrame.h"
+#include "CNC/qt/GCodeForm.h"
 #include "Circular/CircularMeasController.h"
 #include "Circular/qt/CircularMeasurementAllFrame.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
+#include "Files/GlobalConfig.h"
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
@@ -106,6 +112,31 @@ QString ModalDialogText() {
         text += label->text() + QLatin1Char('\n');
     }
     return text;
+}
+
+// Runs Handle on the next modal dialog that opens, from the event loop, then closes it; stops
+// looking after a bounded wait.
+void HandleNextModal(std::function<void(QDialog*)> Handle) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, Handle] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr) {
+            Handle(dialog);
+            dialog->reject();
+        }
+        if (dialog != nullptr || ++*tries > 1000) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+// A cell's text, or an empty text while the grid is being redrawn.
+QString Cell(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item != nullptr ? item->text() : QString();
 }
 
 QStringList GridRows(const QTableWidget* grid) {
@@ -250,22 +281,18 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
         QCOMPARE(frame->MeasurementInformation->text(), instructions[stage]);
     }
     // The redraw after the last stop shows the third stage, evaluated.
-    auto LastPosition = [frame] {
-        QTableWidgetItem* item = frame->strngrdResult->item(3, 1);
-        return item != nullptr ? item->text() : QString();
-    };
-    QTRY_COMPARE(LastPosition(), QStringLiteral("60,0000"));
+    QTRY_COMPARE(Cell(frame->strngrdResult, 3, 1), QStringLiteral("60,0000"));
     QCOMPARE(frame->strngrdResult->rowCount(), 4);
     frame->InformationTab->setCurrentWidget(frame->tsData);
 
     // The grid: stage positions and centres in micrometres; their trend is the tilt.
-    QCOMPARE(frame->strngrdResult->item(0, 1)->text(), QStringLiteral("Tool position [mm]"));
-    QCOMPARE(frame->strngrdResult->item(0, 2)->text(), QStringLiteral("Tool axis 1 error [µm]"));
+    QCOMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [mm]"));
+    QCOMPARE(Cell(frame->strngrdResult, 0, 2), QStringLiteral("Tool axis 1 error [µm]"));
     double z[3], x[3], y[3];
     for (int row = 0; row < 3; ++row) {
-        z[row] = Number(frame->strngrdResult->item(row + 1, 1)->text());
-        x[row] = Number(frame->strngrdResult->item(row + 1, 2)->text());
-        y[row] = Number(frame->strngrdResult->item(row + 1, 3)->text());
+        z[row] = Number(Cell(frame->strngrdResult, row + 1, 1));
+        x[row] = Number(Cell(frame->strngrdResult, row + 1, 2));
+        y[row] = Number(Cell(frame->strngrdResult, row + 1, 3));
         QVERIFY2(z[row] == 30.0 * row, qPrintable(GridRows(frame->strngrdResult).join('\n')));
     }
     QVERIFY2(std::abs((x[2] - x[0]) / 60 - kTiltX) < 0.004, qPrintable(QString::number(x[2])));
@@ -285,6 +312,31 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
              qPrintable(label));
     QVERIFY2(label.contains(QStringLiteral("Averaging applied")), qPrintable(label));
     QCOMPARE(frame->chtPolar->DrawnSeriesCount(), 4);
+
+    // Imperial units: every number and unit label of the screen follows the configuration.
+    TGlobalConfig& units = FForm->Manager().GlobalConfig();
+    units.SetUnitSystem(TUnitSystem::_imperial);
+    units.update();
+    QTRY_COMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [inch]"));
+    QCOMPARE(Cell(frame->strngrdResult, 0, 2), QStringLiteral("Tool axis 1 error [mils]"));
+    QTRY_VERIFY(std::abs(Number(Cell(frame->strngrdResult, 1, 2)) - x[0] / 25.4) < 0.1);
+    QVERIFY2(frame->lblResult->text().contains(QStringLiteral("mils/inch")),
+             qPrintable(frame->lblResult->text()));
+    QCOMPARE(frame->txtZ11->text(), QStringLiteral("Start Point  Abs: Z [inch]"));
+    QVERIFY(std::abs(frame->edtP12Z->value() - 60 / 25.4) < 1e-3);
+    units.SetUnitSystem(TUnitSystem::_metric);
+    units.update();
+    QTRY_COMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [mm]"));
+
+    // The set-up page opens the CNC program window on the set-up shown.
+    QString program;
+    HandleNextModal([&program](QDialog* dialog) {
+        if (auto* form = qobject_cast<TGCodeForm*>(dialog)) {
+            program = form->findChild<QPlainTextEdit*>()->toPlainText();
+        }
+    });
+    QTest::mouseClick(frame->btnGenerateGCode, Qt::LeftButton);
+    QVERIFY2(program.contains(QStringLiteral("60")), qPrintable(program));
 
     // Three polar series plus the zero circle: the error zone is drawn after the stop.
     QVERIFY(frame->chtPolar->ErrorZoneSeriesCount() > 0);
@@ -334,9 +386,9 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
     QCOMPARE(frame->chtPolar->ErrorZoneSeriesCount(), 0);
     // The 2 um ovality stands in the grid's circular deviation of both turns.
     for (int row = 1; row <= 2; ++row) {
-        const double deviation = Number(frame->strngrdResult->item(row, 4)->text());
+        const double deviation = Number(Cell(frame->strngrdResult, row, 4));
         QVERIFY2(deviation > 1.8 && deviation < 2.8,
-                 qPrintable(frame->strngrdResult->item(row, 4)->text()));
+                 qPrintable(Cell(frame->strngrdResult, row, 4)));
     }
     QVERIFY(!frame->lblResult->text().contains(QStringLiteral("Averaging applied")));
     SaveScreenshots(QStringLiteral("circular"));
@@ -349,11 +401,7 @@ void TCircleScreensTest::startingWithoutDetectorShowsTheNotice() {
     QTest::mouseClick(frame->btnExecuteMeasurement, Qt::LeftButton);
     QTest::mouseClick(frame->btnNext, Qt::LeftButton);
     QString notice;
-    QTimer::singleShot(0, [&notice] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        notice = ModalDialogText();
-        qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept();
-    });
+    HandleNextModal([&notice](QDialog*) { notice = ModalDialogText(); });
     QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
     QVERIFY2(notice.contains(QStringLiteral("Please connect the detector")), qPrintable(notice));
     QCOMPARE(FForm->Manager().AxialController().MeasurementState(), _ms_standby);

@@ -432,9 +432,8 @@ void TCircleMeasView::ShowStartPicture(bool start) {
 
 void TCircleMeasView::ShowState(const QString& text, TStatusColourRule colour) {
     FStatusColour = NextStatusColour(FStatusColour, colour);
-    FFrame.lblMeasurementState->setStyleSheet(FStatusColour == TStatusColour::_sc_red
-                                                  ? QStringLiteral("color: #c62828;")
-                                                  : QString());
+    FFrame.lblMeasurementState->setStyleSheet(
+        FStatusColour == TStatusColour::_sc_red ? QStringLiteral("color: #c62828;") : QString());
     FFrame.lblMeasurementState->setText(text);
 }
 
