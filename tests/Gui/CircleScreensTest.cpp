@@ -35,8 +35,10 @@
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/CircleMeasView.h"
+#include "Measurement/qt/CircleSettingsForm.h"
 #include "Measurement/qt/PolarRunoutChart.h"
 #include "Measurement/qt/RadioGroup.h"
+#include "Measurement/qt/SeriesLegend.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
@@ -123,7 +125,9 @@ void HandleNextModal(std::function<void(QDialog*)> Handle) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr) {
             Handle(dialog);
-            dialog->reject();
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
         }
         if (dialog != nullptr || ++*tries > 1000) {
             poll->stop();
@@ -338,9 +342,17 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     QTest::mouseClick(frame->btnGenerateGCode, Qt::LeftButton);
     QVERIFY2(program.contains(QStringLiteral("60")), qPrintable(program));
 
-    // Three polar series plus the zero circle: the error zone is drawn after the stop.
-    QVERIFY(frame->chtPolar->ErrorZoneSeriesCount() > 0);
+    // Three polar series plus the zero circle: the error zone is drawn with the results.
+    QTRY_VERIFY(frame->chtPolar->ErrorZoneSeriesCount() > 0);
     SaveScreenshots(QStringLiteral("axial"));
+
+    // Unsaved data: starting asks first, and No leaves everything as it was.
+    QString question;
+    AnswerNextMessageBox(QMessageBox::No, &question);
+    QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+    QVERIFY2(question.contains(QStringLiteral("Unsaved data will be lost")), qPrintable(question));
+    QCOMPARE(FForm->Manager().AxialController().MeasurementState(), _ms_standby);
+    QCOMPARE(FForm->Manager().AxialController().SeriesCount(), 3u);
 
     // Save and load through the dialogs give the same grid.
     const QStringList before = GridRows(frame->strngrdResult);
@@ -355,6 +367,25 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     QTest::mouseClick(frame->btnLoad, Qt::LeftButton);
     QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Loading finished"));
     QTRY_COMPARE(GridRows(frame->strngrdResult), before);
+
+    // The settings dialog switches the error zone off.
+    QTRY_VERIFY(frame->chtPolar->ErrorZoneSeriesCount() > 0);
+    HandleNextModal([](QDialog* dialog) {
+        auto* settings = qobject_cast<TCircleSettingsForm*>(dialog);
+        QVERIFY(settings != nullptr);
+        QVERIFY(settings->CheckBox2->isChecked());
+        settings->CheckBox2->setChecked(false);
+        QTest::mouseClick(settings->btnApply, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnSettings, Qt::LeftButton);
+    QTRY_COMPARE(frame->chtPolar->ErrorZoneSeriesCount(), 0);
+
+    // Removing the second series from the legend: the third keeps its colour.
+    const QColor third = frame->chtPolar->MeasuredSeriesColour(2);
+    QTest::mouseClick(frame->chtPolar->Legend()->RemoveButton(1), Qt::LeftButton);
+    QCOMPARE(FForm->Manager().AxialController().SeriesCount(), 2u);
+    QCOMPARE(frame->chtPolar->DrawnSeriesCount(), 3);
+    QCOMPARE(frame->chtPolar->MeasuredSeriesColour(1), third);
 }
 
 void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
