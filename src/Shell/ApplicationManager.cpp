@@ -16,6 +16,8 @@
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
 #include "Records/MeasurementInfo.h"
+#include "Straightness/StraightnessMeasController.h"
+#include "Straightness/StraightnessSettings.h"
 
 namespace kyr5 {
 
@@ -44,6 +46,7 @@ TApplicationManager::TApplicationManager(TMainLoop& mainLoop, TApplicationOption
         std::make_unique<TDetectorTransmitterThread>(*FDetectorLink, FClock);
     FDetectorReceiverThread = std::make_unique<TDetectorReceiverThread>(*FDetectorLink, FClock);
     FRawValueConverter = std::make_unique<TUnitConverter1>();
+    FStraightnessSettings = std::make_unique<TStraightnessSettings>();
     FLaserTransmitterThread = std::make_unique<TLaserTransmitterThread>(*FLaserLink, FClock);
     FLaserReceiverThread = std::make_unique<TLaserReceiverThread>(*FLaserLink, FClock);
     FDetectorDevice = std::make_unique<T2D>(&FMainLoop, FClock);
@@ -65,6 +68,7 @@ TApplicationManager::TApplicationManager(TMainLoop& mainLoop, TApplicationOption
     devices.MainLoop = &FMainLoop;
     devices.DeviationDisplayUnit = [this] { return FGlobalConfig->DistanceDeviationDisplayUnit(); };
     FAxialController = std::make_unique<TAxialMeasController>(devices);
+    FStraightnessController = std::make_unique<TStraightnessMeasController>(devices);
     FLang = options.LanguageFolders.empty() ? std::make_unique<TLang>()
                                             : std::make_unique<TLang>(options.LanguageFolders);
     FDisplayConverter = std::make_unique<TUnitConverter>();
@@ -88,6 +92,7 @@ TApplicationManager::~TApplicationManager() {
     StopLaserThreads();
     // The controller leaves the detector's records, so it goes before the devices.
     FAxialController.reset();
+    FStraightnessController.reset();
     FDetectorDevice.reset();
     FLaserDevice.reset();
     FMeasurementInfo.reset();
@@ -99,6 +104,7 @@ TApplicationManager::~TApplicationManager() {
     FLang.reset();
     FDisplayConverter.reset();
     FGlobalConfig.reset();
+    FStraightnessSettings.reset();
 }
 
 void TApplicationManager::StopDetectorThreads() {

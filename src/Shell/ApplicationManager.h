@@ -14,6 +14,8 @@ class T2D;
 class TAxialMeasController;
 class TChartRotation;
 class TCircularMeasController;
+class TStraightnessMeasController;
+class TStraightnessSettings;
 class TConnection;
 class TConnectionLink;
 class TDetectorReceiverThread;
@@ -66,6 +68,10 @@ public:
     TGlobalConfig& GlobalConfig() const { return *FGlobalConfig; }
     TMeasurementInfo& MeasurementInfo() const { return *FMeasurementInfo; }
     TChartRotation& ChartRotation() const { return *FChartRotation; }
+    // The last set-up of the straightness screen, kept while the program runs.
+    TStraightnessSettings& StraightnessSettings() const { return *FStraightnessSettings; }
+    // The controller of the series straightness screen.
+    TStraightnessMeasController& StraightnessController() const { return *FStraightnessController; }
     // The one axial controller; the axial screen comes and goes, the controller stays.
     TAxialMeasController& AxialController() const { return *FAxialController; }
     // The circular controller while the circular screen, which owns it, exists; else none.
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<TDetectorTransmitterThread> FDetectorTransmitterThread;
     std::unique_ptr<TDetectorReceiverThread> FDetectorReceiverThread;
     std::unique_ptr<TUnitConverter1> FRawValueConverter;
+    std::unique_ptr<TStraightnessSettings> FStraightnessSettings;
     std::unique_ptr<TLaserTransmitterThread> FLaserTransmitterThread;
     std::unique_ptr<TLaserReceiverThread> FLaserReceiverThread;
     std::unique_ptr<T2D> FDetectorDevice;
@@ -97,6 +104,7 @@ private:
     std::unique_ptr<TChartRotation> FChartRotation;
     // After the devices: it leaves their records when it goes.
     std::unique_ptr<TAxialMeasController> FAxialController;
+    std::unique_ptr<TStraightnessMeasController> FStraightnessController;
     TCircularMeasController* FCircularController = nullptr;
     std::unique_ptr<TLang> FLang;
     std::unique_ptr<TUnitConverter> FDisplayConverter;

@@ -9,14 +9,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Axial/AxialMeasController.h"
 #include "Common/DecimalSeparator.h"
 #include "Common/ManualMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
+#include "Evaluation/ChartRotation.h"
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatorPhyLayer.h"
+#include "Straightness/StraightnessSettings.h"
 #include "Support/TempFolder.h"
 
 namespace kyr5 {
@@ -61,6 +64,22 @@ TEST_F(ApplicationManagerTest, StartLoadsTheConfigurationAndSetsCommaAsSeparator
     EXPECT_FALSE(manager.DetectorConnection().CheckConnection());
     // The detector is the device created first.
     EXPECT_LT(manager.DetectorDevice().GetDeviceId(), manager.LaserDevice().GetDeviceId());
+}
+
+// The controllers the screens share live with the manager: the axial one starts with the
+// averaging on and the deviation unit of the configuration; the straightness set-up store
+// starts with its defaults.
+TEST_F(ApplicationManagerTest, KeepsTheSharedControllersAndStores) {
+    TApplicationManager manager(Loop, Options);
+    EXPECT_TRUE(manager.AxialController().RndtMode());
+    EXPECT_EQ(manager.AxialController().MeasurementConfig().MeasurementType(), _mt_axial);
+    EXPECT_EQ(manager.CircularController(), nullptr);
+    EXPECT_EQ(manager.StraightnessSettings().axisNames[0], "Z");
+    EXPECT_EQ(manager.StraightnessSettings().settings[1].Y, 1000);
+    EXPECT_EQ(manager.ChartRotation().Sensitive(), TChartRotation::kInitialSensitive);
+    // Without a detector a measurement does not start, and says why.
+    EXPECT_FALSE(manager.AxialController().startMeasurement());
+    EXPECT_EQ(manager.AxialController().StartRefusal(), TStartRefusal::_sr_detector_not_connected);
 }
 
 TEST_F(ApplicationManagerTest, ShutdownWhileStreamingJoinsTheLinkThreadsFirst) {
