@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include "CNC/qt/GCodeForm.h"
 #include "Circular/CircularMeasController.h"
 #include "Circular/qt/CircularMeasurementAllFrame.h"
+#include "Common/ServiceMode.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
@@ -390,6 +393,8 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
 
 void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
     StartWindow(CircularScenario());
+    // In service mode the automatic cut keeps its recording for the service tools.
+    SetServiceMode(true);
     ConnectDetector();
     QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnBallBar"), Qt::LeftButton);
     TCircularMeasurementAllFrame* frame = FForm->CircularFrame();
@@ -423,6 +428,25 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
     }
     QVERIFY(!frame->lblResult->text().contains(QStringLiteral("Averaging applied")));
     SaveScreenshots(QStringLiteral("circular"));
+
+    // The service tools: the recording saved with every digit, loaded back and cut again.
+    frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    QVERIFY(frame->InformationTab->isTabVisible(frame->InformationTab->indexOf(frame->tsService)));
+    QTemporaryDir folder;
+    FNextFile = std::filesystem::path(folder.path().toStdString()) / "recording.txt";
+    QTest::mouseClick(frame->btnServiceSave, Qt::LeftButton);
+    QVERIFY(std::filesystem::file_size(FNextFile) > 1000);
+    QTest::mouseClick(frame->btnServiceLoad, Qt::LeftButton);
+    QChart* chart = frame->DebugChart->chart();
+    QCOMPARE(chart->series().size(), 2);
+    QCOMPARE(chart->series().at(0)->name(), QStringLiteral("X"));
+    const std::size_t before = frame->Controller().SeriesCount();
+    QTest::mouseClick(frame->btnServiceCalculate, Qt::LeftButton);
+    // X, Y, both differences, the two thresholds and a line at every cut.
+    QVERIFY2(chart->series().size() > 6, qPrintable(QString::number(chart->series().size())));
+    QCOMPARE(frame->Controller().SeriesCount(), before + 2);
+    SetServiceMode(false);
 }
 
 void TCircleScreensTest::startingWithoutDetectorShowsTheNotice() {
