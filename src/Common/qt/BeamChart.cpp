@@ -25,7 +25,11 @@ TBeamChart::TBeamChart(double bubbleRadius, QWidget* parent)
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setPlotAreaBackgroundVisible(true);
+    // The view paints the white: with a plot area set by hand the chart's own backgrounds do
+    // not follow a resize, which left a white band beside the plot.
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    setBackgroundBrush(Qt::white);
     chart->setAnimationOptions(QChart::NoAnimation);
     FSeries->setObjectName(QStringLiteral("BeamPositionSeries"));
     FSeries->setName(QStringLiteral("Beam position"));

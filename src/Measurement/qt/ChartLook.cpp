@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QPainter>
 
-#include "Common/DecimalSeparator.h"
+#include "Common/qt/NumberLocale.h"
 
 namespace kyr5 {
 
@@ -32,8 +32,7 @@ void ApplyChartLook(QChart& Chart) {
     Chart.setTitleFont(ScaledFont(1.1, true));
     // Axis numbers use the program's decimal separator, as every other number on screen.
     Chart.setLocalizeNumbers(true);
-    Chart.setLocale(DecimalSeparator() == ',' ? QLocale(QLocale::German, QLocale::Germany)
-                                              : QLocale::c());
+    Chart.setLocale(ProgramNumberLocale());
 }
 
 void ApplyAxisLook(QAbstractAxis& Axis, const QString& Title) {

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "Common/qt/Icons.h"
+#include "Common/qt/NumberLocale.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/CentresChart.h"
@@ -57,6 +58,7 @@ QDoubleSpinBox* PositionEdit(const QString& name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setRange(-100000, 100000);
     edit->setDecimals(3);
+    edit->setLocale(ProgramNumberLocale());
     return edit;
 }
 
@@ -352,6 +354,7 @@ QWidget* TCircleMeasurementFrame::MakeRelationTab() {
     edtRotationAngle->setRange(-360, 360);
     edtRotationAngle->setSingleStep(1);
     edtRotationAngle->setDecimals(2);
+    edtRotationAngle->setLocale(ProgramNumberLocale());
     btnCoordinates = new QPushButton(tab);
     btnCoordinates->setObjectName(QStringLiteral("btnCoordinates"));
     rgMethodChoice1 = new TRadioGroup(QStringLiteral("rgMethodChoice1"), tab);

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "Common/qt/NumberLocale.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/RadioGroup.h"
 
@@ -66,6 +67,7 @@ TCircleSettingsForm::TCircleSettingsForm(TCircleScreenKind kind, const TLang& la
     edtRotationAngle->setObjectName(QStringLiteral("edtRotationAngle"));
     edtRotationAngle->setRange(-360, 360);
     edtRotationAngle->setDecimals(2);
+    edtRotationAngle->setLocale(ProgramNumberLocale());
     btnCoordinates = new QPushButton(this);
     btnCoordinates->setObjectName(QStringLiteral("btnCoordinates"));
     // The coordinates picture comes with the squareness screens.
