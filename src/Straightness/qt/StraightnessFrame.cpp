@@ -85,8 +85,7 @@ TTStraightnessFrame::TTStraightnessFrame(TStraightnessScreenContext context, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pgcMeasurement);
 
-    StartStream(kMeasuringSampleRate,
-                FContext.Config != nullptr ? FContext.Config->Averaging() / 10 : 0);
+    StartMeasuringStream();
     FGCodeView = std::make_unique<TStraightnessGCodeGeneratorViewREF>(*this);
     FView = std::make_unique<TStraightnessView>(*this);
     RestoreSetup();
@@ -108,6 +107,11 @@ TTStraightnessFrame::~TTStraightnessFrame() {
 
 QString TTStraightnessFrame::Tr(const char* key, const char* english) const {
     return QString::fromStdString(FContext.Lang->GetString(key, english));
+}
+
+void TTStraightnessFrame::StartMeasuringStream() {
+    StartStream(kMeasuringSampleRate,
+                FContext.Config != nullptr ? FContext.Config->Averaging() / 10 : 0);
 }
 
 void TTStraightnessFrame::StartStream(int sampleRate, int band) {
@@ -430,6 +434,8 @@ void TTStraightnessFrame::Translate() {
                                        Tr("Manual", "Manual")});
     RdBtnLinearAxis->setText(Tr("linearAxis", "linear axis"));
     RdBtnRadialAxis->setText(Tr("radialAxis", "radial axis"));
+    RdBtnLinearAxis->setAccessibleName(RdBtnLinearAxis->text());
+    RdBtnRadialAxis->setAccessibleName(RdBtnRadialAxis->text());
     txtLinearFeedRate->setText(
         Tr("LinearFeedRate", "Linear feed rate") +
         QStringLiteral(" [%1]").arg(QString::fromStdString(

@@ -38,6 +38,10 @@ public:
     const TStraightnessScreenContext& Context() const { return FContext; }
     TStraightnessView& View() const { return *FView; }
     TStraightnessGCodeGeneratorViewREF& GCodeView() const { return *FGCodeView; }
+    // The detector's stream at the capture's 10 positions a second. Sent when the frame is
+    // made and again when a measurement or its countdown starts, since the connection may
+    // have restarted the stream at its own rate meanwhile.
+    void StartMeasuringStream();
 
     QTabWidget* pgcMeasurement = nullptr;
     QWidget* tbshtMain = nullptr;

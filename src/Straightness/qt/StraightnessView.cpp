@@ -169,6 +169,11 @@ void TStraightnessView::Plot(const std::vector<TPointList>& profiles) {
 }
 
 void TStraightnessView::PlotRaw() {
+    // A live plot still pending when the run finished must not replace the evaluation.
+    if (FController->MeasurementState() == TStraightnessController::kStateFinished) {
+        Plot(FEvaluated);
+        return;
+    }
     const TPointList serie = FController->Serie();
     if (serie.empty() &&
         FController->MeasurementState() == TStraightnessController::kStateCapture) {
@@ -333,6 +338,7 @@ void TStraightnessView::ToggleMeasurement() {
 }
 
 void TStraightnessView::startMeasurementTimer() {
+    FPresenter.StartMeasuringStream();
     FTimerValue = kCountdownSeconds;
     ShowStartPicture(false);
     FPresenter.lblMeasurementState->setText(ToQ(Format(
@@ -364,6 +370,9 @@ void TStraightnessView::startMeasurement() {
     }
     FEvaluated.clear();
     ShowStartPicture(false);
+    if (CaptureMethod() != pcm_semiAuto) {
+        FPresenter.StartMeasuringStream(); // the countdown has sent it
+    }
     FController->RegisterWithDetector();
     if (!FController->startMeasurement()) {
         FController->UnregisterFromDetector();
