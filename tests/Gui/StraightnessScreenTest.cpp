@@ -185,6 +185,7 @@ void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheI
     frame->StopPositionEdt->setValue(300);
     frame->LinearFeedRateEdt->setValue(1000);
     QCOMPARE(frame->txtDistance->text(), QStringLiteral("Distance: 300,000"));
+    SaveScreenshots(frame);
     QTest::mouseClick(frame->btnNext, Qt::LeftButton);
     QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
     QVERIFY(!frame->InformationTab->isTabVisible(1)); // "Data": manual capture only
@@ -195,7 +196,6 @@ void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheI
     QCOMPARE(frame->lblMeasurementState->text(),
              QStringLiteral("After measurement is started, wait till the timer counts to 0 and "
                             "run program on machine."));
-    SaveScreenshots(frame);
 
     // Start the countdown, let the machine come to shortly before its travel, then tick the
     // countdown out here; nothing else runs between the ticks.
