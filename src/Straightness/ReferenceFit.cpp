@@ -20,6 +20,17 @@ template <typename TFit> bool RunFit(TFit& Fit, TPointList& Fitted, TEvaluationE
     return true;
 }
 
+// The profile less the line through its first and last point, the line taken at each
+// point's position: a manual run's last stage is shorter than the others, so levelling by
+// point index would tilt every deviation.
+void LevelByPosition(TPointList& Fitted, const TPointList& Profile) {
+    const TDPoint3D& F = Profile.front();
+    const TDPoint3D& L = Profile.back();
+    const double Slope = (L.Y - F.Y) / (L.X - F.X);
+    for (std::size_t i = 0; i < Profile.size(); ++i)
+        Fitted[i].Y = Profile[i].Y - (F.Y + Slope * (Profile[i].X - F.X));
+}
+
 } // namespace
 
 bool FitReference(int Method, const TPointList& Profile, TPointList& Fitted,
@@ -28,9 +39,13 @@ bool FitReference(int Method, const TPointList& Profile, TPointList& Fitted,
     Error = TEvaluationError::_ee_none;
     switch (static_cast<TReferenceMethod>(Method)) {
     case TReferenceMethod::_rm_end_points: {
+        // The evaluator checks the profile (two distinct end positions, finite values).
         TEndedPointsMethod Fit;
         Fit.init(Profile);
-        return RunFit(Fit, Fitted, Error);
+        if (!RunFit(Fit, Fitted, Error))
+            return false;
+        LevelByPosition(Fitted, Profile);
+        return true;
     }
     case TReferenceMethod::_rm_least_squares: {
         TLeastSquareMethod Fit;

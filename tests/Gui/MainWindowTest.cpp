@@ -200,7 +200,7 @@ void TMainWindowTest::methodPagesOpenAndLeadBack() {
     const TCase cases[] = {
         {"btnAxial", "Axial", "Axial Measurement", false, "btnStartBack"},
         {"btnBallBar", "Circular", "Circular Measurement", false, "btnMainMenu"},
-        {"btnStraightness", "Straightness", "Straightness Measurement", false, nullptr},
+        {"btnStraightness", "Straightness", "Straightness Measurement", true, "btnBack2"},
         {"btnSquareness", "SquarenessNew", "Squareness", true, nullptr},
         {"CircularButton", "CoAxial", "CoAxial", true, nullptr},
     };

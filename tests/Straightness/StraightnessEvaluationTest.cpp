@@ -16,6 +16,7 @@
 #include "Files/ScriptedDialog.h"
 #include "IndependentReferences.h"
 #include "Measurement/ControllerTestSupport.h"
+#include "Straightness/ReferenceFit.h"
 #include "Straightness/StraightnessController.h"
 #include "Support/TempFolder.h"
 
@@ -99,6 +100,28 @@ TEST_F(StraightnessEvaluationTest, EveryMethodEqualsTheIndependentReference) {
             }
         }
     }
+}
+
+// A manual run from 0 to 100 with step 30 ends with a shorter stage (0, 30, 60, 90, 100):
+// a straight but tilted profile lies on its end-points line at every position.
+TEST(StraightnessReferenceFit, EndPointsLineIsTakenAtEachPosition) {
+    const TPointList Profile{{0, 3, 0}, {30, 18, 0}, {60, 33, 0}, {90, 48, 0}, {100, 53, 0}};
+    TPointList Fitted;
+    TEvaluationError Error = TEvaluationError::_ee_none;
+    ASSERT_TRUE(FitReference(0, Profile, Fitted, Error));
+    ASSERT_EQ(Fitted.size(), Profile.size());
+    for (std::size_t k = 0; k < Profile.size(); ++k) {
+        EXPECT_DOUBLE_EQ(Fitted[k].X, Profile[k].X);
+        EXPECT_NEAR(Fitted[k].Y, 0.0, 1e-12) << k;
+    }
+    // A bump of 2 at 60 shows as 2 there and nowhere else.
+    TPointList Bumped = Profile;
+    Bumped[2].Y += 2;
+    ASSERT_TRUE(FitReference(0, Bumped, Fitted, Error));
+    const std::vector<double> Expected = test::EndPointsDeviations(Bumped);
+    for (std::size_t k = 0; k < Bumped.size(); ++k)
+        EXPECT_NEAR(Fitted[k].Y, Expected[k], 1e-12) << k;
+    EXPECT_NEAR(Fitted[2].Y, 2.0, 1e-12);
 }
 
 double Straightness(const TPointList& Fitted) {

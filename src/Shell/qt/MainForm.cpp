@@ -29,6 +29,7 @@
 #include "Shell/qt/ObjectHandler.h"
 #include "Shell/qt/TABLET.h"
 #include "Shell/qt/ViewManager.h"
+#include "Straightness/qt/StraightnessFrame.h"
 
 namespace kyr5 {
 
@@ -207,6 +208,9 @@ void TMainForm::Translate() {
     }
     if (FCircularMeasurementView != nullptr) {
         FCircularMeasurementView->Translate();
+    }
+    if (TTStraightnessFrame* straightness = StraightnessFrame()) {
+        straightness->Translate();
     }
 }
 

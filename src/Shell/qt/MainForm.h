@@ -11,6 +11,8 @@
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
+#include "Straightness/StraightnessSettings.h"
+#include "Straightness/qt/StraightnessScreenContext.h"
 
 class QTabWidget;
 class QToolButton;
@@ -20,6 +22,7 @@ namespace kyr5 {
 class T2D;
 class TAdjustmentForm;
 class TAxialMeasurementAllFrame;
+class TTStraightnessFrame;
 class TCircularMeasurementAllFrame;
 class TConnection;
 class TConnectionPanelFrame;
@@ -55,6 +58,9 @@ public:
         // Makes the file dialogs of the axial and circular screens; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TCircleFileDialog, TCircleScreenKind)>
             CircleFileDialog;
+        // Makes the file dialogs of the straightness screen; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TStraightnessFileDialog)>
+            StraightnessFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -73,6 +79,9 @@ public:
     TMethodChoiceFrame* MethodChoice() const { return FMethodChoiceView; }
     TAxialMeasurementAllFrame* AxialFrame() const { return FAxialMeasurementView; }
     TCircularMeasurementAllFrame* CircularFrame() const { return FCircularMeasurementView; }
+    // The straightness screen while its page is shown, else null.
+    TTStraightnessFrame* StraightnessFrame() const;
+    TStraightnessSettings& StraightnessSettings() { return FStraightnessSettings; }
     TFastSettingsPanel* FastSettings() const { return FFastSettings; }
     QTabWidget* Pages() const { return FPages; }
     TAdjustmentForm* AdjustmentForm();
@@ -104,6 +113,7 @@ private:
     TCircleScreenContext CircleScreenContext(TCircleScreenKind kind);
     QWidget* CreateAxialFrame(QWidget* page);
     QWidget* CreateCircularFrame(QWidget* page);
+    QWidget* CreateStraightnessFrame(QWidget* page);
     void OnPageChanged(int index);
     void BindConnectionPanel();
     void CreateMethodChoice();
@@ -132,6 +142,9 @@ private:
     TMethodChoiceFrame* FMethodChoiceView = nullptr;
     TAxialMeasurementAllFrame* FAxialMeasurementView = nullptr;
     TCircularMeasurementAllFrame* FCircularMeasurementView = nullptr;
+    QPointer<TTStraightnessFrame> FStraightnessFrame;
+    // The last straightness set-up, kept while the program runs.
+    TStraightnessSettings FStraightnessSettings;
     TMeasurementView* FMeasurementView = nullptr;
     TServiceBasicInfoView* FServiceBasicInfoView = nullptr;
     std::unique_ptr<TQtConnectionPanel> FConnectionPanelBinding;

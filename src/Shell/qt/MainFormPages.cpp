@@ -47,7 +47,7 @@ constexpr TPageSpec kPages[] = {
     {"MeasurementTabSheet", "MeasurementTabSheet", "Beam measurement", false},
     {"AccelerometerTabSheet", "AccelerometerTabSheet", "Accelerometer", false},
     {"Axial", "Axial measurement", "Axial Measurement", false},
-    {"Straightness", "Straightness", "Straightness Measurement", false},
+    {"Straightness", "Straightness", "Straightness Measurement", true},
     {"Calibration", "Calibration", "Calibration", false},
     {"LiveMeasurement", "LiveMeasurement", "Live measurement", true},
     {"SquarenessNew", "SquarenessNew", "Squareness", true},
@@ -140,6 +140,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     }
     if (frame == nullptr && page->objectName() == QLatin1String("Circular")) {
         frame = CreateCircularFrame(page);
+    }
+    if (frame == nullptr && page->objectName() == QLatin1String("Straightness")) {
+        frame = CreateStraightnessFrame(page);
     }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(

@@ -1,0 +1,322 @@
+// The straightness screen driven by clicks on the simulated set, through the real link
+// threads. The simulated machine runs on the test's clock, so the travel lies where the
+// test puts it; the countdown is ticked by the test.
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include <QChart>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QXYSeries>
+
+#include "Common/qt/QtMainLoop.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Device/2D.h"
+#include "Evaluation/AirNoiseCanceling.h"
+#include "Files/MeasurementDataFiles.h"
+#include "Files/ScriptedDialog.h"
+#include "GuiTestSupport.h"
+#include "Lang/Lang.h"
+#include "Measurement/qt/RadioGroup.h"
+#include "Measurement/qt/TrajectoryChart.h"
+#include "Records/MeasurementData.h"
+#include "Shell/qt/ConnectionPanelFrame.h"
+#include "Shell/qt/MainForm.h"
+#include "Shell/qt/MethodChoiceFrame.h"
+#include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatedSet.h"
+#include "Simulator/SimulatorPhyLayer.h"
+#include "Straightness/ReferenceFit.h"
+#include "Straightness/qt/StraightnessFrame.h"
+#include "Straightness/qt/StraightnessView.h"
+
+namespace kyr5::test {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr double kNoise = 0.2; // micrometres
+
+// The axis under test: a slope and a profile in both planes (micrometres, positions in mm).
+TLinearGeometry Axis() {
+    TLinearGeometry g;
+    g.StartX = 300;
+    g.StartY = -200;
+    g.SlopeX = 0.012;
+    g.SlopeY = -0.020;
+    g.ProfileX = {{12.0, 80, 20}, {3.0, 37, 0}};
+    g.ProfileY = {{8.0, 60, 60}};
+    return g;
+}
+
+double Spot(const TLinearGeometry& g, bool x, double s) {
+    double v = x ? g.StartX + g.SlopeX * s : g.StartY + g.SlopeY * s;
+    for (const TProfileTerm& t : x ? g.ProfileX : g.ProfileY) {
+        v += t.Amplitude *
+             std::sin(2 * std::numbers::pi * s / t.PeriodMm + t.PhaseDeg * std::numbers::pi / 180);
+    }
+    return v;
+}
+
+// The points a trajectory chart draws (its data line is the second series).
+QList<QPointF> ChartPoints(TTrajectoryChart* chart) {
+    const auto series = chart->Chart()->series();
+    return series.size() < 2 ? QList<QPointF>{} : static_cast<QXYSeries*>(series[1])->points();
+}
+
+} // namespace
+
+class TStraightnessScreenTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void semiAutomaticRunShowsWhatTheEvaluationGivesAndTheInjectedProfile();
+
+private:
+    void StartWindow(const TScenario& scenario);
+    bool RunTo(double ms);
+    void SaveScreenshots(TTStraightnessFrame* frame);
+
+    TManualClock FSimClock{1000};
+    std::shared_ptr<TSimulatedSet> FSet;
+    std::unique_ptr<TQtMainLoop> FLoop;
+    std::unique_ptr<TMainForm> FForm;
+    std::filesystem::path FNextFile;
+};
+
+void TStraightnessScreenTest::StartWindow(const TScenario& scenario) {
+    FSet = EnableSimulation(scenario, FSimClock);
+    FLoop = std::make_unique<TQtMainLoop>();
+    TMainForm::TOptions options;
+    options.StraightnessFileDialog =
+        [this](QWidget*, TStraightnessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
+        if (kind == TStraightnessFileDialog::SaveMeasurement) {
+            return std::make_unique<TFakeSaveDialog>(FNextFile);
+        }
+        return std::make_unique<TFakeOpenDialog>(FNextFile);
+    };
+    FForm = MakeMainForm(*FLoop, std::move(options));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->resize(1280, 720);
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
+    QTRY_COMPARE(list->count(), 1);
+    list->item(0)->setSelected(true);
+    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+    // The window sends its start-stream once more after the connection; let it go out
+    // before the screen asks for its own rate, as a user's pace would.
+    QVERIFY(RunTo(500));
+}
+
+void TStraightnessScreenTest::cleanup() {
+    FForm.reset();
+    FLoop.reset();
+    DisableSimulation();
+    FSet.reset();
+}
+
+// Each step ends when the positions due up to then have reached the detector's record.
+bool TStraightnessScreenTest::RunTo(double ms) {
+    T2D& detector = FForm->Manager().DetectorDevice();
+    while (FSet->ScenarioMs() < ms) {
+        const double step = std::min(500.0, ms - FSet->ScenarioMs());
+        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
+        const std::uint32_t before =
+            detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
+        detector.FServiceParameters.SendCommunicationTestFrame();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter >
+                           before;
+                },
+                kWaitMs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheInjectedProfile() {
+    const TLinearGeometry g = Axis();
+    StartWindow(TScenarioBuilder("straightness-screen")
+                    .Seed(11)
+                    .Linear(g)
+                    .Noise(kNoise)
+                    .Hold(3000)
+                    .Travel(1, 300, 1000)
+                    .Hold(3000)
+                    .Build());
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnStraightness"),
+                      Qt::LeftButton);
+    TTStraightnessFrame* frame = FForm->StraightnessFrame();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtGCodeGenerator);
+    // The default set-up: semi-automatic, "Automatic" not offered, feed shown, step hidden.
+    QCOMPARE(frame->rgMeasurementMethod->ItemIndex(), 1);
+    QVERIFY(!frame->rgMeasurementMethod->Item(0)->isEnabled());
+    QVERIFY(frame->LinearFeedRateEdt->isVisibleTo(frame));
+    QVERIFY(!frame->StepEdt->isVisibleTo(frame));
+    QCOMPARE(frame->txtZ11->text(), QStringLiteral("Start Point  Abs: Z [mm]"));
+    for (QWidget* control : frame->findChildren<QWidget*>()) {
+        // A spin box's editor is named by its spin box.
+        if (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) != nullptr) {
+            continue;
+        }
+        if (control->isVisibleTo(frame) && control->focusPolicy() != Qt::NoFocus) {
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+
+    // Set-up: 300 mm at 1000 mm/min.
+    frame->StartPositionEdt->setValue(0);
+    frame->StopPositionEdt->setValue(300);
+    frame->LinearFeedRateEdt->setValue(1000);
+    QCOMPARE(frame->txtDistance->text(), QStringLiteral("Distance: 300,000"));
+    SaveScreenshots(frame);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
+    QVERIFY(!frame->InformationTab->isTabVisible(1)); // "Data": manual capture only
+    QVERIFY(!frame->btnCapturePointMeas->isVisibleTo(frame));
+    TStraightnessView& view = frame->View();
+    QCOMPARE(view.Controller().MeasurementConfig().EndPosition(), 300.0);
+    QCOMPARE(view.Controller().MeasurementConfig().LinearFeedRate(), 1000.0);
+    QCOMPARE(frame->lblMeasurementState->text(),
+             QStringLiteral("After measurement is started, wait till the timer counts to 0 and "
+                            "run program on machine."));
+
+    // Start the countdown, let the machine come to shortly before its travel, then tick the
+    // countdown out here; nothing else runs between the ticks.
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    QVERIFY(view.IsCountingDown());
+    QVERIFY(!view.Controller().isMeasuring());
+    QVERIFY(!frame->btnSaveFile->isEnabled());
+    QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Please Wait: 10,0"));
+    QVERIFY(RunTo(2750));
+    QVERIFY(!view.Controller().isMeasuring());
+    int ticks = 0;
+    double before = view.TimerValue();
+    while (view.IsCountingDown() && ticks <= 100) {
+        view.OnCountdownTick();
+        ++ticks;
+        if (view.IsCountingDown()) {
+            QVERIFY(std::abs(before - view.TimerValue() - 0.1) < 1e-9);
+            QVERIFY(frame->lblMeasurementState->text().startsWith(QStringLiteral("Please Wait: ")));
+            before = view.TimerValue();
+        }
+    }
+    QVERIFY(!view.IsCountingDown());
+    QVERIFY(view.Controller().isMeasuring());
+    QVERIFY(RunTo(3000 + 18000 + 1000));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->lblMeasurementState->text(),
+                              QStringLiteral("Measurement has finished"), kWaitMs);
+    QVERIFY(!view.Controller().isMeasuring());
+    QVERIFY(frame->btnSaveFile->isEnabled());
+    QCOMPARE(view.Controller().Serie().size(), std::size_t{180});
+
+    // Save, then evaluate the saved file as the command line does: the weak noise
+    // reduction, then both profiles referred to the end-points line.
+    QTemporaryDir folder;
+    FNextFile = QDir(folder.path()).filePath("run.kyr4").toStdString();
+    QTest::mouseClick(frame->btnSaveFile, Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(FNextFile));
+    TMeasurementConfig config(_mt_straightness);
+    TMeasurementData data;
+    QVERIFY(ImportData::Execute(FNextFile, config, data));
+    QCOMPARE(data.Serie.size(), std::size_t{180});
+    TAirNoiseCanceling reducer;
+    TPointList reduced;
+    QVERIFY(reducer.Reduce(data.Serie, TairAlpha::_a_low, 0, reduced));
+    std::vector<TPointList> expected;
+    TEvaluationError error = TEvaluationError::_ee_none;
+    QVERIFY(FitRunReferences(0, reduced, expected, error));
+
+    TTrajectoryChart* charts[2] = {frame->chtXCoordinates, frame->chtYCoordinates};
+    for (std::size_t plane = 0; plane < 2; ++plane) {
+        const QList<QPointF> shown = ChartPoints(charts[plane]);
+        QCOMPARE(static_cast<std::size_t>(shown.size()), expected[plane].size());
+        QVERIFY(charts[plane]->IsZeroLineVisible());
+        double sumSq = 0;
+        for (qsizetype k = 0; k < shown.size(); ++k) {
+            const TDPoint3D& e = expected[plane][static_cast<std::size_t>(k)];
+            // Positions in mm, deviations in micrometres.
+            QVERIFY(std::abs(shown[k].x() - e.X) < 1e-9);
+            // The file keeps 0.01 um; the in-memory run was shown.
+            QVERIFY2(
+                std::abs(shown[k].y() - e.Y * 1000) < 0.02,
+                qPrintable(QStringLiteral("%1: %2 %3").arg(k).arg(shown[k].y()).arg(e.Y * 1000)));
+            // The injected profile less its end-points line, at the same position.
+            const double s = e.X;
+            const double first = Spot(g, plane == 0, 0),
+                         last = Spot(g, plane == 0, 300 * 179.0 / 180);
+            const double line = first + (last - first) * s / (300 * 179.0 / 180);
+            const double d = shown[k].y() - (Spot(g, plane == 0, s) - line);
+            sumSq += d * d;
+        }
+        // The noise, the weak smoothing's lag (below 0.7 um on this profile) and what both
+        // move the end points by.
+        const double rms = std::sqrt(sumSq / static_cast<double>(shown.size()));
+        QVERIFY2(rms < 1.5, qPrintable(QString::number(rms)));
+    }
+    // The result line: the straightness of both planes in micrometres.
+    const QString result = frame->lblResult->text();
+    QRegularExpression numbers(QStringLiteral("X ([-0-9.,]+)  Y ([-0-9.,]+)"));
+    const auto match = numbers.match(result);
+    QVERIFY2(match.hasMatch(), qPrintable(result));
+    for (int plane = 0; plane < 2; ++plane) {
+        const double shownValue = match.captured(plane + 1).replace(',', '.').toDouble();
+        const double value = ProfileStraightness(expected[static_cast<std::size_t>(plane)]) * 1000;
+        // Shown to 0.1 um; the file keeps 0.01 um.
+        QVERIFY2(std::abs(shownValue - value) < 0.07, qPrintable(result));
+        QVERIFY(value > 10); // the injected profile is far above the noise
+    }
+    SaveScreenshots(frame);
+}
+
+// With KYR5_SCREENSHOT_DIR set: the set-up or measurement page at two sizes, one German.
+void TStraightnessScreenTest::SaveScreenshots(TTStraightnessFrame* frame) {
+    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    const QString page = frame->pgcMeasurement->currentWidget() == frame->tbshtStatistic
+                             ? QStringLiteral("results")
+                             : QStringLiteral("setup");
+    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
+    for (const QSize& size : sizes) {
+        FForm->resize(size);
+        QTest::qWait(50);
+        FForm->grab().save(QStringLiteral("%1/straightness-%2-%3x%4.png")
+                               .arg(folder, page)
+                               .arg(size.width())
+                               .arg(size.height()));
+    }
+    FForm->Manager().Lang().SetLanguage("de");
+    FForm->Translate();
+    QTest::qWait(50);
+    FForm->grab().save(QStringLiteral("%1/straightness-%2-de-1280x720.png").arg(folder, page));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->Translate();
+}
+
+int RunStraightnessScreenTests(int argc, char** argv) {
+    TStraightnessScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace kyr5::test
+
+#include "StraightnessScreenTest.moc"
