@@ -11,7 +11,6 @@
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
-#include "Straightness/StraightnessSettings.h"
 #include "Straightness/qt/StraightnessScreenContext.h"
 
 class QTabWidget;
@@ -81,7 +80,6 @@ public:
     TCircularMeasurementAllFrame* CircularFrame() const { return FCircularMeasurementView; }
     // The straightness screen while its page is shown, else null.
     TTStraightnessFrame* StraightnessFrame() const;
-    TStraightnessSettings& StraightnessSettings() { return FStraightnessSettings; }
     TFastSettingsPanel* FastSettings() const { return FFastSettings; }
     QTabWidget* Pages() const { return FPages; }
     TAdjustmentForm* AdjustmentForm();
@@ -143,8 +141,6 @@ private:
     TAxialMeasurementAllFrame* FAxialMeasurementView = nullptr;
     TCircularMeasurementAllFrame* FCircularMeasurementView = nullptr;
     QPointer<TTStraightnessFrame> FStraightnessFrame;
-    // The last straightness set-up, kept while the program runs.
-    TStraightnessSettings FStraightnessSettings;
     TMeasurementView* FMeasurementView = nullptr;
     TServiceBasicInfoView* FServiceBasicInfoView = nullptr;
     std::unique_ptr<TQtConnectionPanel> FConnectionPanelBinding;

@@ -8,6 +8,7 @@
 #include "Lang/Lang.h"
 #include "Shell/qt/MainForm.h"
 #include "Straightness/StraightnessController.h"
+#include "Straightness/StraightnessSettings.h"
 #include "Straightness/qt/StraightnessFrame.h"
 
 namespace kyr5 {
@@ -41,7 +42,7 @@ TTStraightnessFrame* TMainForm::StraightnessFrame() const {
 QWidget* TMainForm::CreateStraightnessFrame(QWidget* page) {
     TApplicationManager* manager = FManager.get();
     TStraightnessScreenContext context;
-    context.Settings = &FStraightnessSettings;
+    context.Settings = &FManager->StraightnessSettings();
     context.MainLoop = &FMainLoop;
     context.Lang = &manager->Lang();
     context.Config = &manager->GlobalConfig();
