@@ -11,6 +11,7 @@
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
+#include "Squareness/qt/SquarenessScreenContext.h"
 
 class QTabWidget;
 class QToolButton;
@@ -55,6 +56,9 @@ public:
         // Makes the file dialogs of the axial and circular screens; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TCircleFileDialog, TCircleScreenKind)>
             CircleFileDialog;
+        // Makes the file dialogs of the squareness screen; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
+            SquarenessFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -104,6 +108,7 @@ private:
     TCircleScreenContext CircleScreenContext(TCircleScreenKind kind);
     QWidget* CreateAxialFrame(QWidget* page);
     QWidget* CreateCircularFrame(QWidget* page);
+    QWidget* CreateSquarenessFrame(QWidget* page);
     void OnPageChanged(int index);
     void BindConnectionPanel();
     void CreateMethodChoice();

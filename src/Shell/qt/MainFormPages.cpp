@@ -141,6 +141,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("Circular")) {
         frame = CreateCircularFrame(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("SquarenessNew")) {
+        frame = CreateSquarenessFrame(page);
+    }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);
