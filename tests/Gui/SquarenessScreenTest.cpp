@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "Converter/ConverterUnit1.h"
 #include "Device/2D.h"
 #include "Files/GlobalConfig.h"
+#include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/MeasInfoFrame.h"
@@ -141,6 +143,7 @@ private:
     std::shared_ptr<TSimulatedSet> FSet;
     std::unique_ptr<TQtMainLoop> FLoop;
     std::unique_ptr<TMainForm> FForm;
+    std::filesystem::path FNextFile;
 };
 
 void TSquarenessScreenTest::StartWindow() {
@@ -148,6 +151,14 @@ void TSquarenessScreenTest::StartWindow() {
     FLoop = std::make_unique<TQtMainLoop>();
     TMainForm::TOptions options;
     options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
+    // The run files' dialogs answer with the file the test names next.
+    options.SquarenessFileDialog =
+        [this](QWidget*, TSquarenessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
+        if (kind == TSquarenessFileDialog::SaveSerie) {
+            return std::make_unique<TFakeSaveDialog>(FNextFile);
+        }
+        return std::make_unique<TFakeOpenDialog>(FNextFile);
+    };
     FForm = MakeMainForm(*FLoop, std::move(options));
     FForm->Manager().Lang().SetLanguage("en");
     FForm->resize(1280, 720);
@@ -331,6 +342,22 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     QVERIFY(std::abs(frame->RealSpinEdit2->value() - 300 / 25.4) < 1e-3);
     units.SetUnitSystem(TUnitSystem::_metric);
     units.update();
+
+    // The reference run goes to a file and comes back after the runs were cleared.
+    QTemporaryDir folder;
+    FNextFile =
+        std::filesystem::path(folder.filePath(QStringLiteral("reference.kyr4")).toStdString());
+    QTest::mouseClick(frame->PngSpeedButton2, Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(FNextFile));
+    QCOMPARE(frame->FirstPathLabel->text(), QString::fromStdString(FNextFile.string()));
+    QTest::mouseClick(frame->btnClearData, Qt::LeftButton);
+    QCOMPARE(controller.PointCount(0), std::size_t{0});
+    QCOMPARE(controller.PointCount(1), std::size_t{0});
+    QTRY_COMPARE(frame->DataLabel->text(), QStringLiteral("Press Start in software"));
+    QTest::mouseClick(frame->PngSpeedButton1, Qt::LeftButton);
+    QCOMPARE(controller.PointCount(0), std::size_t{301});
+    QTRY_COMPARE(frame->FirstAxis->PointCount(), 301);
+    QCOMPARE(frame->SecondAxis->PointCount(), 0);
 
     // The report page says what it is and that it is not there yet.
     QTest::mouseClick(frame->btnReportGen, Qt::LeftButton);
