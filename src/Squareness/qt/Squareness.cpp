@@ -13,10 +13,13 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Common/ServiceMode.h"
+#include "Common/qt/Icons.h"
+#include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
@@ -336,6 +339,18 @@ QWidget* TSquareness::MakeCommandBar() {
         BeamControl2 = CommandButton(bar, "BeamControl2", QStyle::SP_DesktopIcon);
         layout->addWidget(BeamControl2);
     }
+    BluetoothConnection = CommandButton(bar, "BluetoothConnection", QStyle::SP_DriveNetIcon);
+    BluetoothConnection->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(BluetoothConnection);
+    ConnectionCheckTimer = new QTimer(this);
+    ConnectionCheckTimer->setInterval(1000);
+    connect(ConnectionCheckTimer, &QTimer::timeout, this, &TSquareness::UpdateConnectionPicture);
+    ConnectionCheckTimer->start();
+    UpdateConnectionPicture();
+    PngBitBtn1->setIcon(TIcons::Icon(TIcons::TKind::Settings));
+    if (BeamControl2 != nullptr) {
+        BeamControl2->setIcon(TIcons::Icon(TIcons::TKind::BeamAdjustment));
+    }
     layout->addStretch(1);
     for (QToolButton* button : {btnStartStopMeas, btnClearData, PngBitBtn1, btnReportGen}) {
         layout->addWidget(button);
@@ -402,6 +417,13 @@ void TSquareness::ConnectControls() {
     for (QTabWidget* tabs : {FirstMeasurement, SecondMeasurement}) {
         connect(tabs, &QTabWidget::currentChanged, this, &TSquareness::InformationPageChanged);
     }
+}
+
+void TSquareness::UpdateConnectionPicture() {
+    TConnection* connection = FContext.Devices.DetectorConnection;
+    const bool up = connection != nullptr && connection->CheckConnection();
+    BluetoothConnection->setIcon(
+        TIcons::Icon(up ? TIcons::TKind::BluetoothConnected : TIcons::TKind::Bluetooth));
 }
 
 void TSquareness::RunFile(int index, bool save) {
@@ -627,6 +649,7 @@ void TSquareness::Translate() {
         {PngSpeedButton3, "LoadFile", "Load file"},
         {PngSpeedButton4, "SaveFile", "Save file"},
         {BeamControl2, "BeamControl", "Beam control"},
+        {BluetoothConnection, "Connection", "Connection"},
     };
     for (const TCommandText& command : commands) {
         if (command.Button == nullptr) {

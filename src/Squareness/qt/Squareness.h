@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace kyr5 {
@@ -116,6 +117,8 @@ public:
     QToolButton* PngBitBtn1 = nullptr;
     QToolButton* btnReportGen = nullptr;
     QToolButton* BeamControl2 = nullptr;
+    QToolButton* BluetoothConnection = nullptr; // shows whether the detector is connected
+    QTimer* ConnectionCheckTimer = nullptr;
 
     // Report page.
     QLabel* lblReport = nullptr;
@@ -142,6 +145,7 @@ private:
     void RunFile(int index, bool save);
     void InformationPageChanged(int index);
     void UpdatePathLabels();
+    void UpdateConnectionPicture();
     void ConvertSetupToDisplayUnits();
     void NameForAccessibility();
     QString Tr(const char* key, const char* english) const;
