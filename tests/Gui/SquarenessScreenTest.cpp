@@ -58,7 +58,8 @@ constexpr int kWaitMs = 30000;
 constexpr double kFirstTravelMs = 1000;
 constexpr double kSecondTravelMs = 35000;
 
-TScenario SquarenessScenario() {
+// The second travel loses the beam for half a second in its middle.
+TScenario SquarenessScenario(bool beamLostInSecondTravel = false) {
     TLinearGeometry g;
     g.StartX = 500;
     g.StartY = -300;
@@ -69,7 +70,12 @@ TScenario SquarenessScenario() {
     g.Slope2Y = -0.04;
     TScenarioBuilder b("squareness-gui");
     b.Seed(11).Linear(g).Noise(kNoiseUm);
-    b.Hold(kFirstTravelMs).Travel(1, 300, 600).Hold(4000).Travel(2, 300, 600).Hold(3000);
+    b.Hold(kFirstTravelMs).Travel(1, 300, 600).Hold(4000);
+    if (beamLostInSecondTravel) {
+        b.Travel(2, 150, 600).BeamOff(500).Travel(2, 300, 600).Hold(2500);
+    } else {
+        b.Travel(2, 300, 600).Hold(3000);
+    }
     return b.Build();
 }
 
@@ -129,9 +135,10 @@ private slots:
     void twoTravelsShowTheAngleBetweenTheAxes();
     void measurementInformationEditsReachTheRecord();
     void axisChoiceAndCountdownStop();
+    void beamLostInTheSecondTravelKeepsTheFirst();
 
 private:
-    void StartWindow();
+    void StartWindow(bool beamLostInSecondTravel = false);
     void ConnectDetector();
     TSquareness* OpenScreen();
     bool RunTo(double ms);
@@ -146,8 +153,8 @@ private:
     std::filesystem::path FNextFile;
 };
 
-void TSquarenessScreenTest::StartWindow() {
-    FSet = EnableSimulation(SquarenessScenario(), FSimClock);
+void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
+    FSet = EnableSimulation(SquarenessScenario(beamLostInSecondTravel), FSimClock);
     FLoop = std::make_unique<TQtMainLoop>();
     TMainForm::TOptions options;
     options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
@@ -443,6 +450,17 @@ void TSquarenessScreenTest::axisChoiceAndCountdownStop() {
     QCOMPARE(frame->ComboBox2->currentIndex(), 2);
     QCOMPARE(frame->RealSpinEdit3->value(), 125.0);
 
+    // "Generate GCode" hands both travels to the controller and opens the program window.
+    QString opened;
+    HandleNextModal([&opened](QDialog* dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+    });
+    QTest::mouseClick(frame->btnGenerateGCode, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("kyr5::TGCodeForm"));
+    QCOMPARE(frame->View().Controller().MeasurementConfig(0).AxisLabelX(), std::string("Y"));
+    QCOMPARE(frame->View().Controller().MeasurementConfig(0).EndPosition(), 125.0);
+    QCOMPARE(frame->View().Controller().MeasurementConfig(1).AxisLabelZ(), std::string("Z"));
+
     // Start twice within the countdown: stopped by the user.
     frame->Menu->setCurrentWidget(frame->l);
     QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
@@ -452,6 +470,39 @@ void TSquarenessScreenTest::axisChoiceAndCountdownStop() {
     QCOMPARE(frame->DataLabel->text(), QStringLiteral("Measurement has been stoped by user."));
     QCOMPARE(frame->View().Controller().State(), sc_none);
     QVERIFY(frame->btnClearData->isEnabled());
+}
+
+void TSquarenessScreenTest::beamLostInTheSecondTravelKeepsTheFirst() {
+    StartWindow(true);
+    ConnectDetector();
+    TSquareness* frame = OpenScreen();
+    QVERIFY(frame != nullptr);
+    QTest::mouseClick(frame->btnClearData2, Qt::LeftButton);
+    frame->RealSpinEdit2->setValue(300);
+    frame->RealSpinEdit5->setValue(300);
+    frame->FeedRateSpinEdit->setValue(600);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    MeasureTravel(frame, kFirstTravelMs, 0);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    TSquarenessController& controller = frame->View().Controller();
+    QVERIFY(RunTo(kSecondTravelMs - 150));
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    for (int tick = 0; tick <= 100; ++tick) {
+        frame->View().CountdownTick();
+    }
+    QCOMPARE(controller.State(), sc_start);
+    QVERIFY(RunTo(kSecondTravelMs + 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(controller.State(), sc_serie1_error, kWaitMs);
+    QTRY_COMPARE(frame->DataLabel->text(),
+                 QStringLiteral("The error occur during measuring the second serie, please "
+                                "measure the serie again."));
+    QCOMPARE(controller.PointCount(0), std::size_t{301});
+    QVERIFY(controller.PointCount(1) < 301);
+    QVERIFY(frame->btnClearData->isEnabled());
+    QVERIFY(!frame->View().IsCountdownRunning());
+    QTRY_COMPARE(frame->FirstAxis->PointCount(), 301);
 }
 
 void TSquarenessScreenTest::SaveScreenshots(TSquareness* frame) {
