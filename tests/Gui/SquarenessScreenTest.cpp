@@ -30,7 +30,9 @@
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
+#include "Measurement/qt/CoordinatesFrame.h"
 #include "Measurement/qt/MeasInfoFrame.h"
+#include "Measurement/qt/RadioGroup.h"
 #include "Measurement/qt/TrajectoryChart.h"
 #include "Records/MeasurementInfo.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
@@ -292,6 +294,9 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
         if (form == nullptr) {
             return;
         }
+        VerifyAccessibleNames(form);
+        QVERIFY(!form->rgMethodChoice->Item(3)->isEnabled()); // "Raw data" is not offered
+        QCOMPARE(form->rgRelation->Item(2)->text(), QStringLiteral("Angle [°]:"));
         if (form->chkAveraging->isChecked()) {
             QTest::mouseClick(form->chkAveraging, Qt::LeftButton);
         }
@@ -412,6 +417,13 @@ void TSquarenessScreenTest::measurementInformationEditsReachTheRecord() {
         QCOMPARE(global.MachineName(), std::string(c.GlobalAfterApply));
         VerifyAccessibleNames(&frame);
     }
+
+    // The coordinates picture: its texts and names.
+    TCoordinatesFrame coordinates(FForm->Manager().Lang());
+    QCOMPARE(coordinates.windowTitle(), QStringLiteral("Coordinates"));
+    QCOMPARE(coordinates.lblX->text(), QStringLiteral("X"));
+    QVERIFY(!coordinates.lblGlobal->text().isEmpty());
+    VerifyAccessibleNames(&coordinates);
 
     // On the screen: the run's information page writes back into the run when left.
     TSquareness* screen = OpenScreen();

@@ -94,7 +94,6 @@ TSquareness::TSquareness(TSquarenessScreenContext context, QWidget* parent)
     AxisChanged();
     Translate();
     FirstMeasurement->setTabVisible(FirstMeasurement->indexOf(serviceTab), IsServiceMode());
-    NameForAccessibility();
     FView->DrawNow();
 }
 
@@ -333,6 +332,7 @@ QWidget* TSquareness::MakeCommandBar() {
     btnClearData = CommandButton(bar, "btnClearData", QStyle::SP_TrashIcon);
     PngBitBtn1 = CommandButton(bar, "PngBitBtn1", QStyle::SP_FileDialogDetailedView);
     btnReportGen = CommandButton(bar, "btnReportGen", QStyle::SP_FileDialogContentsView);
+    SaveToFilebtn = CommandButton(bar, "SaveToFilebtn", QStyle::SP_DialogSaveButton);
     layout->addWidget(btnBack3);
     layout->addWidget(btnBack);
     if (FContext.BeamControl) {
@@ -352,7 +352,8 @@ QWidget* TSquareness::MakeCommandBar() {
         BeamControl2->setIcon(TIcons::Icon(TIcons::TKind::BeamAdjustment));
     }
     layout->addStretch(1);
-    for (QToolButton* button : {btnStartStopMeas, btnClearData, PngBitBtn1, btnReportGen}) {
+    for (QToolButton* button :
+         {btnStartStopMeas, btnClearData, SaveToFilebtn, PngBitBtn1, btnReportGen}) {
         layout->addWidget(button);
     }
     return bar;
@@ -408,6 +409,7 @@ void TSquareness::ConnectControls() {
     connect(PngSpeedButton2, &QToolButton::clicked, this, [this] { RunFile(0, true); });
     connect(PngSpeedButton3, &QToolButton::clicked, this, [this] { RunFile(1, false); });
     connect(PngSpeedButton4, &QToolButton::clicked, this, [this] { RunFile(1, true); });
+    connect(SaveToFilebtn, &QToolButton::clicked, this, [this] { RunFile(1, true); });
     if (BeamControl2 != nullptr) {
         connect(BeamControl2, &QToolButton::clicked, this, [this] { FContext.BeamControl(); });
     }
@@ -648,6 +650,7 @@ void TSquareness::Translate() {
         {PngSpeedButton2, "SaveFile", "Save file"},
         {PngSpeedButton3, "LoadFile", "Load file"},
         {PngSpeedButton4, "SaveFile", "Save file"},
+        {SaveToFilebtn, "SaveFile", "Save file"},
         {BeamControl2, "BeamControl", "Beam control"},
         {BluetoothConnection, "Connection", "Connection"},
     };
@@ -678,6 +681,13 @@ void TSquareness::Translate() {
             frame->Translate();
         }
     }
+    ComboBox1->setAccessibleName(lblReferenceAxis->text());
+    ComboBox2->setAccessibleName(lblSecondaryAxis->text());
+    XAxisEdit->setAccessibleName(lblReferenceAxis->text() + QStringLiteral(": ") +
+                                 Tr("AxisName", "Axis name"));
+    ZAxisEdit->setAccessibleName(lblSecondaryAxis->text() + QStringLiteral(": ") +
+                                 Tr("AxisName", "Axis name"));
+    NameForAccessibility();
     FView->Translate();
 }
 
@@ -707,24 +717,19 @@ void TSquareness::ConvertSetupToDisplayUnits() {
 }
 
 void TSquareness::NameForAccessibility() {
+    // Parents come before their children here, so inner parts of a control (a spin box's
+    // edit, a chart's viewport) take the control's current name.
     for (QWidget* widget : findChildren<QWidget*>()) {
-        if (widget->accessibleName().isEmpty()) {
-            if (auto* button = qobject_cast<QAbstractButton*>(widget);
-                button != nullptr && !button->text().isEmpty()) {
-                widget->setAccessibleName(button->text());
-            } else if (!widget->objectName().isEmpty()) {
-                widget->setAccessibleName(widget->objectName());
-            } else if (widget->parentWidget() != nullptr) {
-                // Inner parts of a control (a chart's viewport) take the control's name;
-                // parents come before their children here.
-                widget->setAccessibleName(widget->parentWidget()->accessibleName());
-            }
+        const QString name = widget->objectName();
+        if ((name.isEmpty() || name.startsWith(QLatin1String("qt_"))) &&
+            widget->parentWidget() != nullptr) {
+            widget->setAccessibleName(widget->parentWidget()->accessibleName());
+        } else if (widget->accessibleName().isEmpty()) {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            widget->setAccessibleName(
+                button != nullptr && !button->text().isEmpty() ? button->text() : name);
         }
     }
-    ComboBox1->setAccessibleName(lblReferenceAxis->text());
-    ComboBox2->setAccessibleName(lblSecondaryAxis->text());
-    XAxisEdit->setAccessibleName(lblReferenceAxis->text() + QStringLiteral(" name"));
-    ZAxisEdit->setAccessibleName(lblSecondaryAxis->text() + QStringLiteral(" name"));
 }
 
 } // namespace kyr5

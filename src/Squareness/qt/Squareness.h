@@ -116,6 +116,7 @@ public:
     QToolButton* btnClearData = nullptr;
     QToolButton* PngBitBtn1 = nullptr;
     QToolButton* btnReportGen = nullptr;
+    QToolButton* SaveToFilebtn = nullptr; // saves the second run
     QToolButton* BeamControl2 = nullptr;
     QToolButton* BluetoothConnection = nullptr; // shows whether the detector is connected
     QTimer* ConnectionCheckTimer = nullptr;

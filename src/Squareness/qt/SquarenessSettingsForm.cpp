@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -124,6 +125,11 @@ void TTheSquarenessSettingsForm::Translate() {
     }
     edtAngle->setAccessibleName(rgRelation->Item(2)->text());
     edtAdjustmentError->setAccessibleName(lblAdjustmentError->text());
+    for (QDoubleSpinBox* spin : {edtAngle, edtAdjustmentError}) {
+        for (QLineEdit* edit : spin->findChildren<QLineEdit*>()) {
+            edit->setAccessibleName(spin->accessibleName());
+        }
+    }
     for (QAbstractButton* button :
          {static_cast<QAbstractButton*>(chkAveraging),
           static_cast<QAbstractButton*>(btnCoordinates), static_cast<QAbstractButton*>(btnCancel),
