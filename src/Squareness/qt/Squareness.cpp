@@ -1,5 +1,6 @@
 #include "Squareness/qt/Squareness.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QComboBox>
@@ -698,11 +699,15 @@ void TSquareness::ConvertSetupToDisplayUnits() {
     const TUnitConverterBase& converter = *FContext.Converter;
     const TUnit distance = config.DistanceDisplayUnit();
     const TUnit feed = config.FeedRateDisplayUnit();
-    if (FShownDistanceUnit && *FShownDistanceUnit != distance) {
-        for (auto& group : FCoordinates) {
-            for (QDoubleSpinBox* edit : group) {
-                const double mm =
-                    converter.ConvertDistanceToMainUnit(*FShownDistanceUnit, edit->value());
+    // As many decimals as the unit shows, at least three; set before a value is converted,
+    // so that the converted value keeps them.
+    const int decimals = std::max(converter.GetPrecision(distance), 3);
+    for (auto& group : FCoordinates) {
+        for (QDoubleSpinBox* edit : group) {
+            const double shown = edit->value();
+            edit->setDecimals(decimals);
+            if (FShownDistanceUnit && *FShownDistanceUnit != distance) {
+                const double mm = converter.ConvertDistanceToMainUnit(*FShownDistanceUnit, shown);
                 edit->setValue(converter.ConvertDistance(distance, mm));
             }
         }
