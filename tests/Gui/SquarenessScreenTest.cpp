@@ -442,8 +442,20 @@ void TSquarenessScreenTest::measurementInformationEditsReachTheRecord() {
 void TSquarenessScreenTest::axisChoiceAndCountdownStop() {
     StartWindow();
     ConnectDetector();
+    // A stored set-up with "Z" for both axes: the secondary wraps to "X" and every coordinate
+    // waits for the next change.
+    SquarenessState::Instance().SaveState({{1, 2, 3}, {4, 5, 6}, {2, 2, 500}});
     TSquareness* frame = OpenScreen();
     QVERIFY(frame != nullptr);
+    QCOMPARE(frame->ComboBox1->currentText(), QStringLiteral("Z"));
+    QCOMPARE(frame->ComboBox2->currentText(), QStringLiteral("X"));
+    QCOMPARE(frame->FeedRateSpinEdit->value(), 500.0);
+    QVERIFY(frame->FeedRateSpinEdit->isEnabled());
+    for (int group = 0; group < 4; ++group) {
+        for (int axis = 0; axis < 3; ++axis) {
+            QVERIFY(!frame->Coordinate(group, axis)->isEnabled());
+        }
+    }
     // Choosing the reference axis the secondary had swaps them.
     frame->ComboBox1->setCurrentIndex(1);
     QCOMPARE(frame->ComboBox2->currentIndex(), 0);
