@@ -65,5 +65,6 @@ int main(int argc, char** argv) {
     failures += kyr5::test::RunWindowFitTests(argc, argv);
     failures += kyr5::test::RunCircleScreensTests(argc, argv);
     failures += kyr5::test::RunStraightnessScreenTests(argc, argv);
+    failures += kyr5::test::RunSquarenessScreenTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

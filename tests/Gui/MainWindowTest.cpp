@@ -201,7 +201,7 @@ void TMainWindowTest::methodPagesOpenAndLeadBack() {
         {"btnAxial", "Axial", "Axial Measurement", false, "btnStartBack"},
         {"btnBallBar", "Circular", "Circular Measurement", false, "btnMainMenu"},
         {"btnStraightness", "Straightness", "Straightness Measurement", true, "btnBack2"},
-        {"btnSquareness", "SquarenessNew", "Squareness", true, nullptr},
+        {"btnSquareness", "SquarenessNew", "Squareness", true, "btnBack4"},
         {"CircularButton", "CoAxial", "CoAxial", true, nullptr},
     };
     for (const TCase& c : cases) {

@@ -12,6 +12,7 @@
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
 #include "Straightness/qt/StraightnessScreenContext.h"
+#include "Squareness/qt/SquarenessScreenContext.h"
 
 class QTabWidget;
 class QToolButton;
@@ -60,6 +61,9 @@ public:
         // Makes the file dialogs of the straightness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TStraightnessFileDialog)>
             StraightnessFileDialog;
+        // Makes the file dialogs of the squareness screen; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
+            SquarenessFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -112,6 +116,7 @@ private:
     QWidget* CreateAxialFrame(QWidget* page);
     QWidget* CreateCircularFrame(QWidget* page);
     QWidget* CreateStraightnessFrame(QWidget* page);
+    QWidget* CreateSquarenessFrame(QWidget* page);
     void OnPageChanged(int index);
     void BindConnectionPanel();
     void CreateMethodChoice();

@@ -144,6 +144,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("Straightness")) {
         frame = CreateStraightnessFrame(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("SquarenessNew")) {
+        frame = CreateSquarenessFrame(page);
+    }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);

@@ -1,0 +1,569 @@
+// The squareness screen driven by clicks on the simulated set, through the real link
+// threads. The simulated machine runs on the test's clock; the countdown before a travel is
+// ticked by the test.
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "Common/qt/QtMainLoop.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Converter/ConverterUnit1.h"
+#include "Device/2D.h"
+#include "Files/GlobalConfig.h"
+#include "Files/ScriptedDialog.h"
+#include "GuiTestSupport.h"
+#include "Lang/Lang.h"
+#include "Measurement/qt/CoordinatesFrame.h"
+#include "Measurement/qt/MeasInfoFrame.h"
+#include "Measurement/qt/RadioGroup.h"
+#include "Measurement/qt/TrajectoryChart.h"
+#include "Records/MeasurementInfo.h"
+#include "Shell/qt/ConnectionPanelFrame.h"
+#include "Shell/qt/MainForm.h"
+#include "Shell/qt/MethodChoiceFrame.h"
+#include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatedSet.h"
+#include "Simulator/SimulatorPhyLayer.h"
+#include "Squareness/SquarenessController.h"
+#include "Squareness/SquarenessState.h"
+#include "Squareness/qt/Squareness.h"
+#include "Squareness/qt/SquarenessSettingsForm.h"
+#include "Squareness/qt/SquarenessView.h"
+
+namespace kyr5::test {
+
+namespace {
+
+constexpr double kSquarenessAsec = 12.0; // the axes' angle minus 90 degrees
+constexpr double kOpticAsec = 3.0;       // the optic turns the beam by 90 degrees plus this
+constexpr double kNoiseUm = 0.4;
+constexpr int kWaitMs = 30000;
+// Travel 1 runs from 1000 to 31000 ms, travel 2 from 35000 to 65000 ms: 300 mm each at
+// 600 mm/min.
+constexpr double kFirstTravelMs = 1000;
+constexpr double kSecondTravelMs = 35000;
+
+// The second travel loses the beam for half a second in its middle.
+TScenario SquarenessScenario(bool beamLostInSecondTravel = false) {
+    TLinearGeometry g;
+    g.StartX = 500;
+    g.StartY = -300;
+    g.SlopeX = 0.02;
+    g.SlopeY = 0.03;
+    g.SquarenessArcSec = kSquarenessAsec;
+    g.OpticErrorArcSec = kOpticAsec;
+    g.Slope2Y = -0.04;
+    TScenarioBuilder b("squareness-gui");
+    b.Seed(11).Linear(g).Noise(kNoiseUm);
+    b.Hold(kFirstTravelMs).Travel(1, 300, 600).Hold(4000);
+    if (beamLostInSecondTravel) {
+        b.Travel(2, 150, 600).BeamOff(500).Travel(2, 300, 600).Hold(2500);
+    } else {
+        b.Travel(2, 300, 600).Hold(3000);
+    }
+    return b.Build();
+}
+
+double Number(const QString& text) {
+    bool ok = false;
+    const double value = QString(text).replace(',', '.').toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+// Runs Handle on the next modal dialog that opens, from the event loop; stops looking after
+// a bounded wait.
+void HandleNextModal(std::function<void(QDialog*)> Handle) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, Handle] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr) {
+            Handle(dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        }
+        if (dialog != nullptr || ++*tries > 1000) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+// The class and name of a widget and of its ancestors, for a failure message.
+QString Ancestry(const QWidget* widget) {
+    QStringList names;
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        names << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(':') +
+                     widget->objectName();
+    }
+    return names.join(QStringLiteral(" < "));
+}
+
+// Every control the user can reach on the page shown has a name for assistive tools.
+void VerifyAccessibleNames(QWidget* root) {
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        if (control->isVisibleTo(root) && control->focusPolicy() != Qt::NoFocus) {
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(Ancestry(control)));
+        }
+    }
+}
+
+} // namespace
+
+class TSquarenessScreenTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void twoTravelsShowTheAngleBetweenTheAxes();
+    void measurementInformationEditsReachTheRecord();
+    void axisChoiceAndCountdownStop();
+    void beamLostInTheSecondTravelKeepsTheFirst();
+
+private:
+    void StartWindow(bool beamLostInSecondTravel = false);
+    void ConnectDetector();
+    TSquareness* OpenScreen();
+    bool RunTo(double ms);
+    bool Barrier();
+    void MeasureTravel(TSquareness* frame, double travelStartMs, int run);
+    void SaveScreenshots(TSquareness* frame);
+
+    TManualClock FSimClock{1000};
+    std::shared_ptr<TSimulatedSet> FSet;
+    std::unique_ptr<TQtMainLoop> FLoop;
+    std::unique_ptr<TMainForm> FForm;
+    std::filesystem::path FNextFile;
+};
+
+void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
+    FSet = EnableSimulation(SquarenessScenario(beamLostInSecondTravel), FSimClock);
+    FLoop = std::make_unique<TQtMainLoop>();
+    TMainForm::TOptions options;
+    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
+    // The run files' dialogs answer with the file the test names next.
+    options.SquarenessFileDialog =
+        [this](QWidget*, TSquarenessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
+        if (kind == TSquarenessFileDialog::SaveSerie) {
+            return std::make_unique<TFakeSaveDialog>(FNextFile);
+        }
+        return std::make_unique<TFakeOpenDialog>(FNextFile);
+    };
+    FForm = MakeMainForm(*FLoop, std::move(options));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->resize(1280, 720);
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+}
+
+void TSquarenessScreenTest::cleanup() {
+    FForm.reset();
+    FLoop.reset();
+    DisableSimulation();
+    FSet.reset();
+    SquarenessState::Instance().SaveState({});
+}
+
+void TSquarenessScreenTest::ConnectDetector() {
+    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
+    QTRY_COMPARE(list->count(), 1);
+    list->item(0)->setSelected(true);
+    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+}
+
+TSquareness* TSquarenessScreenTest::OpenScreen() {
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnSquareness"),
+                      Qt::LeftButton);
+    if (FForm->Pages()->currentWidget()->objectName() != QLatin1String("SquarenessNew")) {
+        return nullptr;
+    }
+    return FForm->Pages()->currentWidget()->findChild<TSquareness*>();
+}
+
+bool TSquarenessScreenTest::Barrier() {
+    T2D& detector = FForm->Manager().DetectorDevice();
+    const std::uint32_t before =
+        detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
+    detector.FServiceParameters.SendCommunicationTestFrame();
+    return QTest::qWaitFor(
+        [&] {
+            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter > before;
+        },
+        kWaitMs);
+}
+
+bool TSquarenessScreenTest::RunTo(double ms) {
+    while (FSet->ScenarioMs() < ms) {
+        const double step = std::min(500.0, ms - FSet->ScenarioMs());
+        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
+        if (!Barrier()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Start, the countdown (ticked here), the travel; the run ends by itself when complete.
+void TSquarenessScreenTest::MeasureTravel(TSquareness* frame, double travelStartMs, int run) {
+    TSquarenessView& view = frame->View();
+    QVERIFY(RunTo(travelStartMs - 150));
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    QVERIFY(view.IsCountdownRunning());
+    QCOMPARE(frame->DataLabel->text(), QStringLiteral("Please wait: 10,0 s"));
+    QVERIFY(!frame->btnClearData->isEnabled());
+    QVERIFY(!frame->btnBack->isEnabled());
+    view.CountdownTick();
+    QCOMPARE(frame->DataLabel->text(), QStringLiteral("Please wait: 9,9 s"));
+    for (int tick = 1; tick < 100; ++tick) {
+        view.CountdownTick();
+    }
+    QCOMPARE(view.Controller().State(), sc_none);
+    view.CountdownTick(); // the eleventh second starts the run
+    QVERIFY(!view.IsCountdownRunning());
+    QCOMPARE(view.Controller().State(), sc_start);
+    QCOMPARE(frame->DataLabel->text(), QStringLiteral("Measurement has started"));
+    QVERIFY(RunTo(travelStartMs + 31000));
+    QTRY_COMPARE_WITH_TIMEOUT(view.Controller().State(), sc_none, kWaitMs);
+    QCOMPARE(view.Controller().PointCount(run), std::size_t{301});
+    QVERIFY(frame->btnClearData->isEnabled());
+}
+
+void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
+    StartWindow();
+    ConnectDetector();
+    TSquareness* frame = OpenScreen();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->Menu->currentWidget(), frame->MeasurementConfiguration);
+    for (QWidget* page : {frame->Select, frame->MeasurementConfiguration, frame->l}) {
+        frame->Menu->setCurrentWidget(page);
+        VerifyAccessibleNames(frame);
+    }
+
+    // Set-up: X from 0 to 300 mm, then Y from 0 to 300 mm, 600 mm/min.
+    frame->Menu->setCurrentWidget(frame->Select);
+    QTest::mouseClick(frame->btnMeasurementExec, Qt::LeftButton);
+    QCOMPARE(frame->Menu->currentWidget(), frame->MeasurementConfiguration);
+    QTest::mouseClick(frame->btnClearData2, Qt::LeftButton);
+    QCOMPARE(frame->ComboBox1->currentText(), QStringLiteral("X"));
+    QCOMPARE(frame->ComboBox2->currentText(), QStringLiteral("Y"));
+    QVERIFY(frame->RealSpinEdit2->isEnabled());  // reference end X
+    QVERIFY(!frame->RealSpinEdit3->isEnabled()); // reference end Y
+    QVERIFY(frame->RealSpinEdit5->isEnabled());  // secondary end Y
+    QVERIFY(!frame->RealSpinEdit6->isEnabled()); // secondary end Z
+    frame->RealSpinEdit2->setValue(300);
+    frame->RealSpinEdit5->setValue(300);
+    frame->FeedRateSpinEdit->setValue(600);
+    QCOMPARE(frame->lblFeedRate->text(), QStringLiteral("Feedrate [mm/min]"));
+    SaveScreenshots(frame);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    QCOMPARE(frame->Menu->currentWidget(), frame->l);
+    TSquarenessController& controller = frame->View().Controller();
+    const TMeasurementConfig first = controller.MeasurementConfig(0);
+    const TMeasurementConfig second = controller.MeasurementConfig(1);
+    QCOMPARE(first.StartPosition(), 0.0);
+    QCOMPARE(first.EndPosition(), 300.0);
+    QCOMPARE(second.EndPosition(), 300.0);
+    QCOMPARE(second.LinearFeedRate(), 600.0);
+    QCOMPARE(first.AxisLabelX(), std::string("X"));
+    QCOMPARE(first.AxisLabelZ(), std::string("Y"));
+    QCOMPARE(frame->DataLabel->text(), QStringLiteral("Press Start in software"));
+
+    // Settings: no smoothing, the optic's adjustment error.
+    HandleNextModal([](QDialog* dialog) {
+        auto* form = qobject_cast<TTheSquarenessSettingsForm*>(dialog);
+        if (form == nullptr) {
+            return;
+        }
+        VerifyAccessibleNames(form);
+        QVERIFY(!form->rgMethodChoice->Item(3)->isEnabled()); // "Raw data" is not offered
+        QCOMPARE(form->rgRelation->Item(2)->text(), QStringLiteral("Angle [°]:"));
+        if (form->chkAveraging->isChecked()) {
+            QTest::mouseClick(form->chkAveraging, Qt::LeftButton);
+        }
+        form->edtAdjustmentError->setValue(kOpticAsec);
+        QTest::mouseClick(form->btnApply, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->PngBitBtn1, Qt::LeftButton);
+    QCOMPARE(controller.SquarenessAdjustmentError(), kOpticAsec);
+    QVERIFY(!controller.IsAveragingSet());
+    QCOMPARE(controller.StatisticMethod(), sc_leastsquareness);
+
+    MeasureTravel(frame, kFirstTravelMs, 0);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QTRY_COMPARE(frame->DataLabel->text(),
+                 QStringLiteral("Please wait till the device move to next position and begin "
+                                "measurement of second axis"));
+    QTRY_VERIFY(frame->FirstAxis->PointCount() == 301);
+    MeasureTravel(frame, kSecondTravelMs, 1);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // The result: the angle in degrees and the squareness error in um/m; over 300 mm with
+    // 0.4 um of noise the two least-squares slopes are known to about 0.1".
+    const QRegularExpression result(
+        QStringLiteral("Angle between the axes: ([0-9,]+) ° , (-?[0-9,]+) [µμ]m/m"));
+    QTRY_VERIFY2(result.match(frame->DataLabel->text()).hasMatch(),
+                 qPrintable(frame->DataLabel->text()));
+    const auto match = result.match(frame->DataLabel->text());
+    const double degrees = Number(match.captured(1));
+    const double perMetre = Number(match.captured(2));
+    QVERIFY2(std::abs(degrees - (90 + kSquarenessAsec / 3600)) < 0.0002,
+             qPrintable(frame->DataLabel->text()));
+    QVERIFY2(std::abs(perMetre - kSquarenessAsec * kMicrometresPerMetrePerAsec) <
+                 0.5 * kMicrometresPerMetrePerAsec,
+             qPrintable(frame->DataLabel->text()));
+    QCOMPARE(frame->FirstAxis->PointCount(), 301);
+    QCOMPARE(frame->SecondAxis->PointCount(), 301);
+    QVERIFY(frame->Yangles->text().contains(QStringLiteral("First serie")));
+
+    // Imperial units: the result and the chart titles follow the configuration.
+    TGlobalConfig& units = FForm->Manager().GlobalConfig();
+    SaveScreenshots(frame);
+    units.SetUnitSystem(TUnitSystem::_imperial);
+    units.update();
+    QTRY_VERIFY2(frame->DataLabel->text().contains(QStringLiteral("mils/inch")),
+                 qPrintable(frame->DataLabel->text()));
+    const QString feedUnit = QString::fromStdString(
+        FForm->Manager().RawValueConverter().UnitToStr(units.FeedRateDisplayUnit()));
+    QVERIFY(feedUnit != QStringLiteral("mm/min"));
+    QCOMPARE(frame->lblFeedRate->text(), QStringLiteral("Feedrate [%1]").arg(feedUnit));
+    QCOMPARE(frame->FCoordinateLabels[1][0]->text(), QStringLiteral("Pos X [inch]"));
+    QVERIFY(std::abs(frame->RealSpinEdit2->value() - 300 / 25.4) < 1e-3);
+    units.SetUnitSystem(TUnitSystem::_metric);
+    units.update();
+
+    // The reference run goes to a file and comes back after the runs were cleared.
+    QTemporaryDir folder;
+    FNextFile =
+        std::filesystem::path(folder.filePath(QStringLiteral("reference.kyr4")).toStdString());
+    QTest::mouseClick(frame->PngSpeedButton2, Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(FNextFile));
+    QCOMPARE(frame->FirstPathLabel->text(), QString::fromStdString(FNextFile.string()));
+    QTest::mouseClick(frame->btnClearData, Qt::LeftButton);
+    QCOMPARE(controller.PointCount(0), std::size_t{0});
+    QCOMPARE(controller.PointCount(1), std::size_t{0});
+    QTRY_COMPARE(frame->DataLabel->text(), QStringLiteral("Press Start in software"));
+    QTest::mouseClick(frame->PngSpeedButton1, Qt::LeftButton);
+    QCOMPARE(controller.PointCount(0), std::size_t{301});
+    QTRY_COMPARE(frame->FirstAxis->PointCount(), 301);
+    QCOMPARE(frame->SecondAxis->PointCount(), 0);
+
+    // The report page says what it is and that it is not there yet.
+    QTest::mouseClick(frame->btnReportGen, Qt::LeftButton);
+    QCOMPARE(frame->Menu->currentWidget(), frame->ReportPage);
+    QVERIFY(frame->lblReport->text().contains(QStringLiteral("not available yet")));
+}
+
+void TSquarenessScreenTest::measurementInformationEditsReachTheRecord() {
+    StartWindow();
+    TMeasurementInfo& global = FForm->Manager().MeasurementInfo();
+    global.SetMachineName("Shared");
+    struct TCase {
+        bool Squareness;
+        const char* GlobalAfterApply;
+    };
+    // A squareness run's frame keeps its edits to the run; another frame's "Apply" shares
+    // them.
+    const TCase cases[] = {{true, "Shared"}, {false, "Mill 7"}};
+    for (const TCase& c : cases) {
+        TMeasurementInfo info;
+        info.SetMachineName("Lathe");
+        info.SetAxis("Z");
+        TMeasInfoFrame frame(FForm->Manager().Lang(), &global);
+        frame.FisSquarenessMeasurement = c.Squareness;
+        frame.passDataFromSettings(info);
+        for (QLineEdit* edit : frame.findChildren<QLineEdit*>()) {
+            if (edit != frame.edtMachine && edit != frame.AxisLabelEdt) {
+                edit->clear();
+            }
+        }
+        QCOMPARE(frame.edtMachine->text(), QStringLiteral("Lathe"));
+        QCOMPARE(frame.AxisLabelEdt->text(), QStringLiteral("Z"));
+        frame.edtMachine->clear();
+        QTest::keyClicks(frame.edtMachine, QStringLiteral("Mill 7"));
+        QTest::keyClicks(frame.edtComment, QStringLiteral("after repair"));
+        QTest::keyClicks(frame.edtMachineSN, QStringLiteral("SN-42"));
+        QTest::keyClicks(frame.edtMachineOperator, QStringLiteral("Ann"));
+        frame.updateLocalConfig(info);
+        QCOMPARE(QString::fromStdString(info.MachineName()), QStringLiteral("Mill 7"));
+        QCOMPARE(QString::fromStdString(info.Comments()), QStringLiteral("after repair"));
+        QCOMPARE(QString::fromStdString(info.MachineSN()), QStringLiteral("SN-42"));
+        QCOMPARE(QString::fromStdString(info.MachineOperator()), QStringLiteral("Ann"));
+        QCOMPARE(QString::fromStdString(info.Axis()), QStringLiteral("Z"));
+        QTest::mouseClick(frame.Button1, Qt::LeftButton);
+        QCOMPARE(global.MachineName(), std::string(c.GlobalAfterApply));
+        VerifyAccessibleNames(&frame);
+    }
+
+    // The coordinates picture: its texts and names.
+    TCoordinatesFrame coordinates(FForm->Manager().Lang());
+    QCOMPARE(coordinates.windowTitle(), QStringLiteral("Coordinates"));
+    QCOMPARE(coordinates.lblX->text(), QStringLiteral("X"));
+    QVERIFY(!coordinates.lblGlobal->text().isEmpty());
+    VerifyAccessibleNames(&coordinates);
+
+    // On the screen: the run's information page writes back into the run when left.
+    TSquareness* screen = OpenScreen();
+    QVERIFY(screen != nullptr);
+    screen->Menu->setCurrentWidget(screen->l);
+    screen->SecondMeasurement->setCurrentWidget(screen->SecondInformationPage);
+    QVERIFY(screen->MeasInfoFrame != nullptr);
+    screen->MeasInfoFrame->edtMachine->clear();
+    QTest::keyClicks(screen->MeasInfoFrame->edtMachine, QStringLiteral("Portal"));
+    screen->SecondMeasurement->setCurrentWidget(screen->SecondMeasurementPage);
+    QVERIFY(screen->MeasInfoFrame == nullptr);
+    QCOMPARE(screen->View().Controller().GetgetMeasurementsInfo().at(1)->MachineName(),
+             std::string("Portal"));
+}
+
+void TSquarenessScreenTest::axisChoiceAndCountdownStop() {
+    StartWindow();
+    ConnectDetector();
+    // A stored set-up with "Z" for both axes: the secondary wraps to "X" and every coordinate
+    // waits for the next change.
+    SquarenessState::Instance().SaveState({{1, 2, 3}, {4, 5, 6}, {2, 2, 500}});
+    TSquareness* frame = OpenScreen();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->ComboBox1->currentText(), QStringLiteral("Z"));
+    QCOMPARE(frame->ComboBox2->currentText(), QStringLiteral("X"));
+    QCOMPARE(frame->FeedRateSpinEdit->value(), 500.0);
+    QVERIFY(frame->FeedRateSpinEdit->isEnabled());
+    for (int group = 0; group < 4; ++group) {
+        for (int axis = 0; axis < 3; ++axis) {
+            QVERIFY(!frame->Coordinate(group, axis)->isEnabled());
+        }
+    }
+    // Choosing the reference axis the secondary had swaps them.
+    frame->ComboBox1->setCurrentIndex(1);
+    QCOMPARE(frame->ComboBox2->currentIndex(), 0);
+    frame->ComboBox2->setCurrentIndex(2);
+    QCOMPARE(frame->ComboBox1->currentIndex(), 1);
+    QVERIFY(frame->FirstStopPointValueSpinEdit->isEnabled() == false);
+    QVERIFY(frame->RealSpinEdit3->isEnabled()); // reference end Y
+    QVERIFY(frame->RealSpinEdit6->isEnabled()); // secondary end Z
+    frame->RealSpinEdit3->setValue(125);
+    // The set-up outlives the screen.
+    FForm->SelectPageByName(QStringLiteral("tsMethodChoice"));
+    QTRY_VERIFY(FForm->Pages()->currentWidget()->objectName() != QLatin1String("SquarenessNew"));
+    frame = OpenScreen();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->ComboBox1->currentIndex(), 1);
+    QCOMPARE(frame->ComboBox2->currentIndex(), 2);
+    QCOMPARE(frame->RealSpinEdit3->value(), 125.0);
+
+    // "Generate GCode" hands both travels to the controller and opens the program window.
+    QString opened;
+    HandleNextModal([&opened](QDialog* dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+    });
+    QTest::mouseClick(frame->btnGenerateGCode, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("kyr5::TGCodeForm"));
+    QCOMPARE(frame->View().Controller().MeasurementConfig(0).AxisLabelX(), std::string("Y"));
+    QCOMPARE(frame->View().Controller().MeasurementConfig(0).EndPosition(), 125.0);
+    QCOMPARE(frame->View().Controller().MeasurementConfig(1).AxisLabelZ(), std::string("Z"));
+
+    // Start twice within the countdown: stopped by the user.
+    frame->Menu->setCurrentWidget(frame->l);
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    QVERIFY(frame->View().IsCountdownRunning());
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    QVERIFY(!frame->View().IsCountdownRunning());
+    QCOMPARE(frame->DataLabel->text(), QStringLiteral("Measurement has been stoped by user."));
+    QCOMPARE(frame->View().Controller().State(), sc_none);
+    QVERIFY(frame->btnClearData->isEnabled());
+}
+
+void TSquarenessScreenTest::beamLostInTheSecondTravelKeepsTheFirst() {
+    StartWindow(true);
+    ConnectDetector();
+    TSquareness* frame = OpenScreen();
+    QVERIFY(frame != nullptr);
+    QTest::mouseClick(frame->btnClearData2, Qt::LeftButton);
+    frame->RealSpinEdit2->setValue(300);
+    frame->RealSpinEdit5->setValue(300);
+    frame->FeedRateSpinEdit->setValue(600);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    MeasureTravel(frame, kFirstTravelMs, 0);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    TSquarenessController& controller = frame->View().Controller();
+    QVERIFY(RunTo(kSecondTravelMs - 150));
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    for (int tick = 0; tick <= 100; ++tick) {
+        frame->View().CountdownTick();
+    }
+    QCOMPARE(controller.State(), sc_start);
+    QVERIFY(RunTo(kSecondTravelMs + 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(controller.State(), sc_serie1_error, kWaitMs);
+    QTRY_COMPARE(frame->DataLabel->text(),
+                 QStringLiteral("The error occur during measuring the second serie, please "
+                                "measure the serie again."));
+    QCOMPARE(controller.PointCount(0), std::size_t{301});
+    QVERIFY(controller.PointCount(1) < 301);
+    QVERIFY(frame->btnClearData->isEnabled());
+    QVERIFY(!frame->View().IsCountdownRunning());
+    QTRY_COMPARE(frame->FirstAxis->PointCount(), 301);
+}
+
+void TSquarenessScreenTest::SaveScreenshots(TSquareness* frame) {
+    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    const QString page = frame->Menu->currentWidget() == frame->l ? QStringLiteral("results")
+                                                                  : QStringLiteral("setup");
+    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
+    for (const QSize& size : sizes) {
+        FForm->resize(size);
+        QTest::qWait(50);
+        frame->View().DrawNow();
+        FForm->grab().save(QStringLiteral("%1/squareness-%2-%3x%4.png")
+                               .arg(folder, page)
+                               .arg(size.width())
+                               .arg(size.height()));
+    }
+    FForm->Manager().Lang().SetLanguage("de");
+    FForm->Translate();
+    frame->Translate();
+    QTest::qWait(50);
+    frame->View().DrawNow();
+    FForm->grab().save(QStringLiteral("%1/squareness-%2-de-1280x720.png").arg(folder, page));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->Translate();
+    frame->Translate();
+    frame->View().DrawNow();
+}
+
+int RunSquarenessScreenTests(int argc, char** argv) {
+    TSquarenessScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace kyr5::test
+
+#include "SquarenessScreenTest.moc"
