@@ -20,6 +20,7 @@
 
 #include "Common/ServiceMode.h"
 #include "Common/qt/Icons.h"
+#include "Common/qt/NumberLocale.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
 #include "Files/GlobalConfig.h"
@@ -80,6 +81,9 @@ TSquareness::TSquareness(TSquarenessScreenContext context, QWidget* parent)
     Menu->addTab(MakeMeasurementPage(), QStringLiteral("l"));
     Menu->addTab(MakeReportPage(), QStringLiteral("Report"));
     layout->addWidget(Menu);
+    for (QDoubleSpinBox* edit : findChildren<QDoubleSpinBox*>()) {
+        edit->setLocale(ProgramNumberLocale());
+    }
     Menu->setCurrentIndex(kSetupPage);
     FirstMeasurement->setCurrentWidget(FirstMeasurementPage);
     SecondMeasurement->setCurrentWidget(SecondMeasurementPage);
