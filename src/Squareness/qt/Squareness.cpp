@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "Common/ServiceMode.h"
+#include "Common/qt/BarCaption.h"
 #include "Common/qt/Icons.h"
 #include "Common/qt/NumberLocale.h"
 #include "Connection/ConnectionGlobal/Connection.h"
@@ -63,6 +64,11 @@ QToolButton* CommandButton(QWidget* parent, const char* name, QStyle::StandardPi
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));
     button->setMinimumWidth(96);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // A little smaller than the page's text: eleven captions share a 1280-pixel screen.
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    button->setFont(font);
     return button;
 }
 
@@ -670,7 +676,7 @@ void TSquareness::Translate() {
             qobject_cast<QToolButton*>(command.Button) != nullptr &&
             static_cast<QToolButton*>(command.Button)->toolButtonStyle() !=
                 Qt::ToolButtonIconOnly) {
-            command.Button->setText(text);
+            command.Button->setText(BarCaption(text));
         }
     }
     if (btnStartStopMeas->text().isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Common/qt/BarCaption.h"
 #include "Common/qt/NumberLocale.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
@@ -46,27 +47,6 @@ QDoubleSpinBox* NumberEdit(const QString& name, double minimum, QWidget* parent)
     edit->setAccessibleName(name);
     edit->setLocale(ProgramNumberLocale());
     return edit;
-}
-
-// A long caption of the navigation bar on two lines, broken at the blank nearest its middle,
-// so that eleven buttons keep whole words on a 1280-pixel screen.
-QString BarCaption(const QString& text) {
-    if (text.size() <= 12) {
-        return text;
-    }
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char(' ') &&
-            (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2))) {
-            best = i;
-        }
-    }
-    if (best < 0) {
-        return text;
-    }
-    QString broken = text;
-    broken[best] = QLatin1Char('\n');
-    return broken;
 }
 
 QPushButton* PageButton(const QString& name, QWidget* parent) {
