@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
 
@@ -216,15 +217,37 @@ void TStraightnessSeriesScreenTest::automaticRunStartsWithTheSignallingMoveAndSh
             QVERIFY(std::abs(shown[k].x() - e.X) < 1e-9);        // mm
             QVERIFY(std::abs(shown[k].y() - e.Y * 1000) < 1e-6); // um
             const QString cell = frame->strngrdResult->item(static_cast<int>(k), plane + 1)->text();
-            QVERIFY2(std::abs(cell.toDouble() - e.Y * 1000) < 0.06 ||
-                         std::abs(QString(cell).replace(',', '.').toDouble() - e.Y * 1000) < 0.06,
+            // Shown to 0.1 um.
+            QVERIFY2(std::abs(QString(cell).replace(',', '.').toDouble() - e.Y * 1000) < 0.051,
                      qPrintable(cell));
         }
         // The points lie 1 mm apart from the start; the profile is far above the noise.
         QCOMPARE(shown.back().x(), 99.0);
     }
     QVERIFY(frame->strngrdResult->horizontalHeaderItem(1)->text() == QStringLiteral("X [µm]"));
+    // The status line follows the language.
+    FForm->Manager().Lang().SetLanguage("de");
+    FForm->Translate();
+    QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Messung beendet"));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->Translate();
     SaveScreenshots();
+
+    // Saved through the dialog, cleared, loaded again: the same 100 points are shown.
+    QTemporaryDir folder;
+    FNextFile = QDir(folder.path()).filePath("series.kyr4").toStdString();
+    QTest::mouseClick(frame->btnSave, Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(FNextFile));
+    QTest::mouseClick(frame->btnClear, Qt::LeftButton);
+    frame->View().DrawNow();
+    QCOMPARE(controller.SeriesCount(), std::size_t{0});
+    QCOMPARE(frame->strngrdResult->rowCount(), 0);
+    QCOMPARE(ChartPoints(frame->chtXZ).size(), qsizetype{0});
+    QTest::mouseClick(frame->btnLoad, Qt::LeftButton);
+    frame->View().DrawNow();
+    QCOMPARE(controller.SeriesCount(), std::size_t{1});
+    QCOMPARE(frame->strngrdResult->rowCount(), 100);
+    QCOMPARE(ChartPoints(frame->chtYZ).size(), qsizetype{100});
 }
 
 // With KYR5_SCREENSHOT_DIR set: the results at two sizes, one German.

@@ -86,13 +86,13 @@ void TStraightnessMeasView::OnControllerNotified() {
             FShowsMeasuring = false;
             switch (Controller().LastStopState()) {
             case _ms_finished:
-                ShowState(Tr("strfinish", "Measurement has finished"));
+                ShowState("strfinish", "Measurement has finished");
                 break;
             case _ms_emergency_stop:
-                ShowState(Tr("SeriesEmergencyStop", "Measurement stopped: signal lost"));
+                ShowState("SeriesEmergencyStop", "Measurement stopped: signal lost");
                 break;
             default:
-                ShowState(Tr("SeriesStopped", "Measurement stopped"));
+                ShowState("SeriesStopped", "Measurement stopped");
                 break;
             }
             UpdateButtons();
@@ -104,27 +104,29 @@ void TStraightnessMeasView::OnControllerNotified() {
 void TStraightnessMeasView::ShowMeasuringState() {
     const TPointCaptureMethod method = Controller().MeasurementConfig().PointCaptureMethod();
     if (method == pcm_manual) {
-        ShowState(Tr("NextPosInfo", "Please move the machine to the next position"));
+        ShowState("NextPosInfo", "Please move the machine to the next position");
         return;
     }
     if (method == pcm_auto) {
         switch (Controller().AutoMeasureState()) {
         case _mds_as_idle:
         case _mds_as_notFound:
-            ShowState(Tr("SeriesWaitForSignal", "Waiting for the machine's signalling move"));
+            ShowState("SeriesWaitForSignal", "Waiting for the machine's signalling move");
             return;
         case _mds_as_startFound:
-            ShowState(Tr("SeriesSignalFound", "Signalling move found"));
+            ShowState("SeriesSignalFound", "Signalling move found");
             return;
         case _mds_as_startMeasure:
             break;
         }
     }
-    ShowState(Tr("MeasurementStarted", "Measurement started"));
+    ShowState("MeasurementStarted", "Measurement started");
 }
 
-void TStraightnessMeasView::ShowState(const QString& text) {
-    FFrame.lblMeasurementState->setText(text);
+void TStraightnessMeasView::ShowState(const char* key, const char* english) {
+    FStateKey = key;
+    FStateText = english;
+    FFrame.lblMeasurementState->setText(key != nullptr ? Tr(key, english) : QString());
 }
 
 void TStraightnessMeasView::UpdateButtons() {
@@ -234,7 +236,7 @@ void TStraightnessMeasView::startOrStopMeasurementBtnClick() {
     }
     if (!controller.startMeasurement()) {
         const TStraightnessStartRefusal refusal = controller.StartRefusal();
-        ShowState(Tr(StraightnessStartRefusalKey(refusal), StraightnessStartRefusalText(refusal)));
+        ShowState(StraightnessStartRefusalKey(refusal), StraightnessStartRefusalText(refusal));
         return;
     }
     FShowsMeasuring = true;
@@ -252,7 +254,7 @@ void TStraightnessMeasView::clearDataBtnClick() {
         return;
     }
     Controller().clearData();
-    ShowState(QString());
+    ShowState(nullptr, nullptr);
     FRedraw->Request();
 }
 
@@ -264,9 +266,9 @@ void TStraightnessMeasView::loadFile() {
     }
     if (Controller().loadFile(dialog->FileName())) {
         showConfig();
-        ShowState(QString());
+        ShowState(nullptr, nullptr);
     } else {
-        ShowState(Tr("SeriesFileNotLoaded", "The file gave no measurement."));
+        ShowState("SeriesFileNotLoaded", "The file gave no measurement.");
     }
     FRedraw->Request();
 }
@@ -278,7 +280,7 @@ void TStraightnessMeasView::saveFile() {
         return;
     }
     if (!Controller().saveFile(dialog->FileName())) {
-        ShowState(Tr("SeriesFileNotSaved", "The measurement could not be saved."));
+        ShowState("SeriesFileNotSaved", "The measurement could not be saved.");
     }
 }
 
@@ -326,6 +328,7 @@ void TStraightnessMeasView::refreshView() {
                                                      QStringLiteral("X [%1]").arg(deviation),
                                                      QStringLiteral("Y [%1]").arg(deviation)});
     UpdateButtons();
+    ShowState(FStateKey, FStateText);
     FRedraw->Request();
 }
 

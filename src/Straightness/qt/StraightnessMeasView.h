@@ -55,7 +55,8 @@ public:
 private:
     void OnControllerNotified();
     void Draw();
-    void ShowState(const QString& text);
+    // The status line by its key (nullptr: empty), translated again with the language.
+    void ShowState(const char* key, const char* english);
     void ShowMeasuringState();
     void UpdateButtons();
     double ToDisplayDistance(double mm) const;
@@ -65,6 +66,8 @@ private:
     TStraightnessAllFrame& FFrame;
     TCoalescedRedraw* FRedraw = nullptr;
     bool FShowsMeasuring = false;
+    const char* FStateKey = nullptr;
+    const char* FStateText = nullptr;
     TLivenessToken FLiveness;
 };
 
