@@ -225,6 +225,32 @@ void TStraightnessSeriesScreenTest::automaticRunStartsWithTheSignallingMoveAndSh
         QCOMPARE(shown.back().x(), 99.0);
     }
     QVERIFY(frame->strngrdResult->horizontalHeaderItem(1)->text() == QStringLiteral("X [µm]"));
+    // The relation window's method picks the lists shown; a cancelled choice changes nothing.
+    struct TMethodCase {
+        int Method;
+        bool Accept;
+        int Shown;
+    };
+    const TMethodCase methods[] = {{3, true, 3}, {0, false, 3}, {0, true, 0}, {2, true, 2}};
+    for (const TMethodCase& m : methods) {
+        QTest::mouseClick(frame->btnSettings, Qt::LeftButton);
+        TRelationSettings& dialog = frame->RelationSettings();
+        QTRY_VERIFY(dialog.isVisible());
+        dialog.rgMethodChoice1->SetItemIndex(m.Method);
+        QTest::mouseClick(m.Accept ? dialog.btnOk : dialog.btnCancel, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        frame->View().DrawNow();
+        const TPointList expected = controller.ResolveStatistic(0, m.Shown, 0).value();
+        const QList<QPointF> shown = ChartPoints(frame->chtXZ);
+        QCOMPARE(static_cast<std::size_t>(shown.size()), expected.size());
+        for (qsizetype k = 0; k < shown.size(); ++k) {
+            QVERIFY(std::abs(shown[k].y() - expected[static_cast<std::size_t>(k)].Y * 1000) < 1e-6);
+        }
+    }
+    // Raw and fitted profiles differ, so the cases above tell the methods apart.
+    QVERIFY(std::abs(controller.ResolveStatistic(0, 3, 0).value().front().Y -
+                     controller.ResolveStatistic(0, 0, 0).value().front().Y) > 1e-4);
+
     // The status line follows the language.
     FForm->Manager().Lang().SetLanguage("de");
     FForm->Translate();

@@ -285,7 +285,12 @@ void TStraightnessMeasView::saveFile() {
 }
 
 void TStraightnessMeasView::settingsBtnClick() {
+    // The window shows what was applied last; a cancelled change is not kept.
     TRelationSettings& dialog = FFrame.RelationSettings();
+    dialog.rgRelation1->SetItemIndex(FRelation);
+    dialog.edtRotationAngle->setValue(FAngle);
+    dialog.edtRotationAngle->setEnabled(FRelation == TRelationSettings::kAngle);
+    dialog.rgMethodChoice1->SetItemIndex(FMethod);
     dialog.Avrg->setChecked(Controller().isAveragingSet());
     const int strength = static_cast<int>(Controller().Alpha());
     dialog.AvrgType->SetItemIndex(strength <= 2 ? strength : 0);
@@ -299,14 +304,17 @@ void TStraightnessMeasView::applyRelation() {
         return;
     }
     const TRelationSettings& dialog = FFrame.RelationSettings();
+    FRelation = std::max(0, dialog.rgRelation1->ItemIndex());
+    FAngle = dialog.edtRotationAngle->value();
+    FMethod = std::max(0, dialog.rgMethodChoice1->ItemIndex());
     controller.SetAveraging(dialog.Avrg->isChecked());
     controller.SetAlpha(static_cast<TairAlpha>(std::max(0, dialog.AvrgType->ItemIndex())));
-    switch (dialog.rgRelation1->ItemIndex()) {
+    switch (FRelation) {
     case TRelationSettings::kGravity:
         controller.rotateData(0);
         break;
     case TRelationSettings::kAngle:
-        controller.rotateData(dialog.edtRotationAngle->value());
+        controller.rotateData(FAngle);
         break;
     default:
         controller.resetDataRotation();
@@ -356,10 +364,9 @@ void TStraightnessMeasView::Draw() {
                 }
             });
         } else {
-            const int method = std::max(0, FFrame.RelationSettings().rgMethodChoice1->ItemIndex());
             for (int plane = 0; plane < 2; ++plane) {
                 planes[plane] =
-                    controller.ResolveStatistic(last, method, plane).value_or(TPointList{});
+                    controller.ResolveStatistic(last, FMethod, plane).value_or(TPointList{});
             }
         }
     }

@@ -66,6 +66,10 @@ private:
     TStraightnessAllFrame& FFrame;
     TCoalescedRedraw* FRedraw = nullptr;
     bool FShowsMeasuring = false;
+    // The relation window's choices as applied last.
+    int FRelation = 0; // TRelationSettings::kDetector
+    double FAngle = 0;
+    int FMethod = 1; // least squares
     const char* FStateKey = nullptr;
     const char* FStateText = nullptr;
     TLivenessToken FLiveness;
