@@ -21,6 +21,7 @@
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
+#include "Files/GlobalConfig.h"
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
@@ -159,6 +160,18 @@ void TStraightnessSeriesScreenTest::automaticRunStartsWithTheSignallingMoveAndSh
     frame->edtLinearFeedRate->setValue(600);
     QCOMPARE(frame->txtDistance->text(), QStringLiteral("Distance: 100,000"));
     QCOMPARE(frame->txtZ11->text(), QStringLiteral("Start Point  Abs: Z [mm]"));
+    // A change of display units shows the same set-up converted; the controller keeps it.
+    TGlobalConfig& config = FForm->Manager().GlobalConfig();
+    config.SetDistanceDisplayUnit(TUnit::_um);
+    config.update();
+    QTRY_COMPARE(frame->edtP12Z->value(), 100000.0);
+    QCOMPARE(frame->txtZ11->text(), QStringLiteral("Start Point  Abs: Z [µm]"));
+    QCOMPARE(controller.MeasurementConfig().EndPosition(), 100.0);
+    config.SetDistanceDisplayUnit(TUnit::_mm);
+    config.update();
+    QTRY_COMPARE(frame->edtP12Z->value(), 100.0);
+    QCOMPARE(controller.MeasurementConfig().LinearFeedRate(), 600.0);
+
     // The noise reduction off: the grid shows the least-squares deviations of the points.
     frame->RelationSettings().Avrg->setChecked(false);
     frame->RelationSettings().accept();

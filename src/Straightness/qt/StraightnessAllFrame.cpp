@@ -31,7 +31,7 @@ namespace {
 QDoubleSpinBox* NumberEdit(const QString& name, double minimum, QWidget* parent) {
     auto* edit = new QDoubleSpinBox(parent);
     edit->setObjectName(name);
-    edit->setRange(minimum, 100000);
+    edit->setRange(minimum, 1e7);
     edit->setDecimals(3);
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setLocale(ProgramNumberLocale());
@@ -81,9 +81,9 @@ QWidget* TStraightnessAllFrame::MakeSetupPage() {
     column->addWidget(rgMeasurementMethod);
     auto* form = new QFormLayout;
     txtZ11 = new QLabel(page);
-    edtP11Z = NumberEdit(QStringLiteral("edtP11Z"), -100000, page);
+    edtP11Z = NumberEdit(QStringLiteral("edtP11Z"), -1e7, page);
     txtZ12 = new QLabel(page);
-    edtP12Z = NumberEdit(QStringLiteral("edtP12Z"), -100000, page);
+    edtP12Z = NumberEdit(QStringLiteral("edtP12Z"), -1e7, page);
     txtDistance = new QLabel(page);
     txtDistance->setObjectName(QStringLiteral("txtDistance"));
     txtLinearFeedRate = new QLabel(page);
@@ -162,19 +162,22 @@ QWidget* TStraightnessAllFrame::MakeMeasurementPage() {
 
 void TStraightnessAllFrame::ConnectControls() {
     TStraightnessMeasView* view = FView.get();
-    connect(rgMeasurementMethod, &TRadioGroup::Clicked, this,
-            [view] { view->ChangeMeasurementMethod(); });
+    connect(rgMeasurementMethod, &TRadioGroup::Clicked, this, [view] {
+        view->ChangeMeasurementMethod();
+        view->readConfig();
+    });
     for (QDoubleSpinBox* edit : {edtP11Z, edtP12Z}) {
         connect(edit, &QDoubleSpinBox::valueChanged, this, [view] { view->UpdateDistanceLabel(); });
     }
-    connect(edtAxis, &QLineEdit::textChanged, this, [view] { view->SetLinearAxisName(); });
-    connect(btnGenerateGCode, &QPushButton::clicked, this, [view] { view->ShowGCodeGenerator(); });
-    // The set-up goes to the controller when the measurement page is opened.
-    connect(pgcMeasurement, &QTabWidget::currentChanged, this, [this, view](int index) {
-        if (pgcMeasurement->widget(index) == tbshtMeasurement) {
-            view->readConfig();
-        }
+    for (QDoubleSpinBox* edit : {edtP11Z, edtP12Z, edtLinearFeedRate, edtStep}) {
+        connect(edit, &QDoubleSpinBox::valueChanged, this, [view] { view->readConfig(); });
+    }
+    connect(RdBtnRadialAxis, &QRadioButton::toggled, this, [view] { view->readConfig(); });
+    connect(edtAxis, &QLineEdit::textChanged, this, [view] {
+        view->SetLinearAxisName();
+        view->readConfig();
     });
+    connect(btnGenerateGCode, &QPushButton::clicked, this, [view] { view->ShowGCodeGenerator(); });
     connect(btnStartStop, &QPushButton::clicked, this,
             [view] { view->startOrStopMeasurementBtnClick(); });
     connect(btnCapturePoint, &QPushButton::clicked, this, [view] { view->capturePointBtnClick(); });

@@ -71,6 +71,8 @@ void TStraightnessMeasView::Notify(TObject* Subject) {
     const bool config = Subject == static_cast<TObject*>(FFrame.Context().Config);
     FFrame.Context().MainLoop->Post(FLiveness.Guard([this, config] {
         if (config) {
+            // The set-up is held by the controller in millimetres; shown again in the new units.
+            showConfig();
             FFrame.Translate();
         } else {
             OnControllerNotified();
@@ -146,6 +148,7 @@ void TStraightnessMeasView::UpdateButtons() {
 // ---- set-up page ----
 
 void TStraightnessMeasView::showConfig() {
+    FShowingConfig = true;
     const auto& c = FFrame.Context();
     const TMeasurementConfig& config = Controller().MeasurementConfig();
     FFrame.rgMeasurementMethod->SetItemIndex(ItemOfCaptureMethod(config.PointCaptureMethod()));
@@ -157,12 +160,17 @@ void TStraightnessMeasView::showConfig() {
     FFrame.RdBtnRadialAxis->setChecked(config.IsRadialAxis());
     FFrame.RdBtnLinearAxis->setChecked(!config.IsRadialAxis());
     FFrame.edtAxis->setText(ToQ(config.AxisLabelZ()));
+    FShowingConfig = false;
     ChangeMeasurementMethod();
     SetLinearAxisName();
     UpdateDistanceLabel();
 }
 
 void TStraightnessMeasView::readConfig() {
+    // Not while the controls are being filled, nor during a capture.
+    if (FShowingConfig || Controller().MeasurementState() == _ms_measuring) {
+        return;
+    }
     const auto& c = FFrame.Context();
     TMeasurementConfig& config = Controller().MeasurementConfig();
     config.SetPointCaptureMethod(CaptureMethodOfItem(FFrame.rgMeasurementMethod->ItemIndex()));

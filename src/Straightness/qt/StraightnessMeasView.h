@@ -29,6 +29,8 @@ public:
 
     // Set-up page.
     void showConfig();
+    // Every change of a set-up control goes to the controller's configuration at once, so a
+    // change of display units shows it again converted.
     void readConfig();
     void ChangeMeasurementMethod();
     void UpdateDistanceLabel();
@@ -66,6 +68,7 @@ private:
     TStraightnessAllFrame& FFrame;
     TCoalescedRedraw* FRedraw = nullptr;
     bool FShowsMeasuring = false;
+    bool FShowingConfig = false;
     // The relation window's choices as applied last.
     int FRelation = 0; // TRelationSettings::kDetector
     double FAngle = 0;
