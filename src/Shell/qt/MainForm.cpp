@@ -29,6 +29,7 @@
 #include "Shell/qt/ObjectHandler.h"
 #include "Shell/qt/TABLET.h"
 #include "Shell/qt/ViewManager.h"
+#include "Straightness/qt/StraightnessAllFrame.h"
 #include "Straightness/qt/StraightnessFrame.h"
 
 namespace kyr5 {
@@ -211,6 +212,9 @@ void TMainForm::Translate() {
     }
     if (TTStraightnessFrame* straightness = StraightnessFrame()) {
         straightness->Translate();
+    }
+    if (TStraightnessAllFrame* series = StraightnessSeriesFrame()) {
+        series->Translate();
     }
 }
 

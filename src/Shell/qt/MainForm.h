@@ -11,8 +11,8 @@
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
-#include "Straightness/qt/StraightnessScreenContext.h"
 #include "Squareness/qt/SquarenessScreenContext.h"
+#include "Straightness/qt/StraightnessScreenContext.h"
 
 class QTabWidget;
 class QToolButton;
@@ -23,6 +23,7 @@ class T2D;
 class TAdjustmentForm;
 class TAxialMeasurementAllFrame;
 class TTStraightnessFrame;
+class TStraightnessAllFrame;
 class TCircularMeasurementAllFrame;
 class TConnection;
 class TConnectionPanelFrame;
@@ -84,6 +85,7 @@ public:
     TCircularMeasurementAllFrame* CircularFrame() const { return FCircularMeasurementView; }
     // The straightness screen while its page is shown, else null.
     TTStraightnessFrame* StraightnessFrame() const;
+    TStraightnessAllFrame* StraightnessSeriesFrame() const;
     TFastSettingsPanel* FastSettings() const { return FFastSettings; }
     QTabWidget* Pages() const { return FPages; }
     TAdjustmentForm* AdjustmentForm();
@@ -116,6 +118,7 @@ private:
     QWidget* CreateAxialFrame(QWidget* page);
     QWidget* CreateCircularFrame(QWidget* page);
     QWidget* CreateStraightnessFrame(QWidget* page);
+    QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
     void OnPageChanged(int index);
     void BindConnectionPanel();
@@ -146,6 +149,7 @@ private:
     TAxialMeasurementAllFrame* FAxialMeasurementView = nullptr;
     TCircularMeasurementAllFrame* FCircularMeasurementView = nullptr;
     QPointer<TTStraightnessFrame> FStraightnessFrame;
+    QPointer<TStraightnessAllFrame> FStraightnessSeriesFrame;
     TMeasurementView* FMeasurementView = nullptr;
     TServiceBasicInfoView* FServiceBasicInfoView = nullptr;
     std::unique_ptr<TQtConnectionPanel> FConnectionPanelBinding;

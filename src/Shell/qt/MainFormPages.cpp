@@ -48,6 +48,7 @@ constexpr TPageSpec kPages[] = {
     {"AccelerometerTabSheet", "AccelerometerTabSheet", "Accelerometer", false},
     {"Axial", "Axial measurement", "Axial Measurement", false},
     {"Straightness", "Straightness", "Straightness Measurement", true},
+    {"StraightnessSeries", "StraightnessSeries", "Series straightness", false},
     {"Calibration", "Calibration", "Calibration", false},
     {"LiveMeasurement", "LiveMeasurement", "Live measurement", true},
     {"SquarenessNew", "SquarenessNew", "Squareness", true},
@@ -143,6 +144,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     }
     if (frame == nullptr && page->objectName() == QLatin1String("Straightness")) {
         frame = CreateStraightnessFrame(page);
+    }
+    if (frame == nullptr && page->objectName() == QLatin1String("StraightnessSeries")) {
+        frame = CreateStraightnessSeriesFrame(page);
     }
     if (frame == nullptr && page->objectName() == QLatin1String("SquarenessNew")) {
         frame = CreateSquarenessFrame(page);
