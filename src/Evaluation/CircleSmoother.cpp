@@ -85,6 +85,11 @@ bool TCircleSmoother::smoothCircle(const std::vector<TDPoint3D>& ErrorList, doub
         FMaxValue = std::max(FMaxValue, P.Y);
     }
     FAbsoluteDev = FMaxValue - FMinValue;
+    // Finite deviations near the limit of double precision can still overflow a bucket's sum
+    // or the range; such data give no result rather than an infinite one.
+    if (!std::isfinite(FAbsoluteDev)) {
+        return Fail(TEvaluationError::_ee_not_finite_result);
+    }
     FLastError = TEvaluationError::_ee_none;
     return true;
 }

@@ -76,6 +76,13 @@ TEST(CircleSmoother, InvalidInputIsReported) {
     EXPECT_FALSE(smoother.smoothCircle(TPoints{{1, 1, 0}}, 0));
     EXPECT_FALSE(smoother.smoothCircle(TPoints{{nan, 1, 0}}, 5.0));
     EXPECT_EQ(smoother.LastError(), TEvaluationError::_ee_not_finite_input);
+    // Finite deviations whose bucket sum or range overflows give no result, not infinity.
+    const double huge = 1.5e308;
+    for (const TPoints& points :
+         {TPoints{{1, huge, 0}, {2, huge, 0}}, TPoints{{1, huge, 0}, {100, -huge, 0}}}) {
+        EXPECT_FALSE(smoother.smoothCircle(points, 5.0));
+        EXPECT_EQ(smoother.LastError(), TEvaluationError::_ee_not_finite_result);
+    }
 }
 
 TEST(CircleErrorMeasurement, ExactCircleHasNoDeviation) {
