@@ -10,9 +10,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -39,9 +41,12 @@
 #include "Lang/Lang.h"
 #include "Measurement/qt/CircleMeasView.h"
 #include "Measurement/qt/CircleSettingsForm.h"
+#include "Measurement/qt/CoordinatesFrame.h"
+#include "Measurement/qt/MeasInfoFrame.h"
 #include "Measurement/qt/PolarRunoutChart.h"
 #include "Measurement/qt/RadioGroup.h"
 #include "Measurement/qt/SeriesLegend.h"
+#include "Records/MeasurementInfo.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
@@ -382,6 +387,32 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     });
     QTest::mouseClick(frame->btnSettings, Qt::LeftButton);
     QTRY_COMPARE(frame->chtPolar->ErrorZoneSeriesCount(), 0);
+
+    // The measurement-information frame lives while its tab shows; "Apply" fills the program's
+    // measurement information.
+    frame->InformationTab->setCurrentWidget(frame->tsMeasurementInformation);
+    QVERIFY(frame->MeasInfoFrame != nullptr);
+    frame->MeasInfoFrame->edtMachine->clear();
+    QTest::keyClicks(frame->MeasInfoFrame->edtMachine, QStringLiteral("Mill 7"));
+    QTest::mouseClick(frame->MeasInfoFrame->Button1, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(FForm->Manager().MeasurementInfo().MachineName()),
+             QStringLiteral("Mill 7"));
+    QPointer<TMeasInfoFrame> info = frame->MeasInfoFrame;
+    frame->InformationTab->setCurrentWidget(frame->tsPolar);
+    QTRY_VERIFY(info.isNull());
+
+    // The coordinates picture opens from the settings dialog.
+    bool coordinatesShown = false;
+    HandleNextModal([&coordinatesShown](QDialog* dialog) {
+        auto* settings = qobject_cast<TCircleSettingsForm*>(dialog);
+        QVERIFY(settings != nullptr);
+        HandleNextModal([&coordinatesShown](QDialog* picture) {
+            coordinatesShown = qobject_cast<TCoordinatesFrame*>(picture) != nullptr;
+        });
+        QTest::mouseClick(settings->btnCoordinates, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnSettings, Qt::LeftButton);
+    QVERIFY(coordinatesShown);
 
     // Removing the second series from the legend: the third keeps its colour.
     const QColor third = frame->chtPolar->MeasuredSeriesColour(2);

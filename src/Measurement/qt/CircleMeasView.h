@@ -85,8 +85,7 @@ private:
     void ResetView();
     void SetControlsEnabled(bool enabled);
     void ShowStopped(TMeasState reason);
-    void ShowState(const QString& text,
-                   TStatusColourRule colour = TStatusColourRule::_scr_black);
+    void ShowState(const QString& text, TStatusColourRule colour = TStatusColourRule::_scr_black);
     void ShowInstructionAfterStartStop();
     void UpdateReportButton();
     void StartStream(int band);

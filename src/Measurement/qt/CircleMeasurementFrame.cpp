@@ -28,6 +28,8 @@
 #include "Measurement/qt/CircleMeasView.h"
 #include "Measurement/qt/CircleSettingsForm.h"
 #include "Measurement/qt/CircleSetupView.h"
+#include "Measurement/qt/CoordinatesFrame.h"
+#include "Measurement/qt/MeasInfoFrame.h"
 #include "Measurement/qt/PolarRunoutChart.h"
 #include "Measurement/qt/RadioGroup.h"
 #include "Measurement/qt/TrajectoryChart.h"
@@ -542,6 +544,14 @@ void TCircleMeasurementFrame::ConnectControls() {
     });
     connect(chtPolar, &TPolarRunoutChart::RemoveSeriesRequested, view,
             &TCircleMeasView::costumSeriesClear);
+    connect(InformationTab, &QTabWidget::currentChanged, this,
+            &TCircleMeasurementFrame::InformationTabChanged);
+    connect(btnCoordinates, &QPushButton::clicked, this, &TCircleMeasurementFrame::ShowCoordinates);
+    connect(FRelationSettings->btnCoordinates, &QPushButton::clicked, FRelationSettings.get(),
+            [this] {
+                TCoordinatesFrame coordinates(*FContext.Lang, FRelationSettings.get());
+                coordinates.exec();
+            });
     connect(btnServiceSave, &QPushButton::clicked, view, &TCircleMeasView::ServiceSaveToFile);
     connect(btnServiceLoad, &QPushButton::clicked, view, &TCircleMeasView::ServiceLoadFromFile);
     connect(btnServiceCalculate, &QPushButton::clicked, view,
@@ -626,6 +636,25 @@ void TCircleMeasurementFrame::Init() {
     FSetupView->update();
     // The axial screen opens on its start page: "Execute measurement" or "Load measurement".
     pgcMeasurement->setCurrentWidget(IsAxial() ? tbshtMain : tbshtStatistic);
+}
+
+void TCircleMeasurementFrame::InformationTabChanged() {
+    const bool shown = InformationTab->currentWidget() == tsMeasurementInformation;
+    if (shown && MeasInfoFrame == nullptr && FContext.GlobalInfo != nullptr) {
+        MeasInfoFrame =
+            new TMeasInfoFrame(*FContext.Lang, FContext.GlobalInfo, tsMeasurementInformation);
+        MeasInfoFrame->passDataFromSettings(*FContext.GlobalInfo);
+        auto* layout = static_cast<QVBoxLayout*>(tsMeasurementInformation->layout());
+        layout->insertWidget(0, MeasInfoFrame);
+    } else if (!shown && MeasInfoFrame != nullptr) {
+        MeasInfoFrame->deleteLater();
+        MeasInfoFrame = nullptr;
+    }
+}
+
+void TCircleMeasurementFrame::ShowCoordinates() {
+    TCoordinatesFrame coordinates(*FContext.Lang, this);
+    coordinates.exec();
 }
 
 bool TCircleMeasurementFrame::ErrorZoneEnabled() const {

@@ -25,6 +25,7 @@ class TCentresChart;
 class TCircleMeasView;
 class TCircleSettingsForm;
 class TCircleSetupView;
+class TMeasInfoFrame;
 class TSettings;
 class TPolarRunoutChart;
 class TRadioGroup;
@@ -126,7 +127,8 @@ public:
     QPushButton* btnServiceSave = nullptr;
     QPushButton* btnServiceLoad = nullptr;
     QPushButton* btnServiceCalculate = nullptr;
-    QCheckBox* CheckBox1 = nullptr; // the averaging switch (RndtMode)
+    QCheckBox* CheckBox1 = nullptr;          // the averaging switch (RndtMode)
+    TMeasInfoFrame* MeasInfoFrame = nullptr; // while its tab is shown
     QLabel* MeasurementInformation = nullptr;
     QWidget* pnlNavigationButtons = nullptr;
     QToolButton* btnBack = nullptr;
@@ -163,6 +165,9 @@ private:
     void NameForAccessibility();
     void ConnectControls();
     void UpdateConnectionPicture();
+    // The measurement-information frame lives while its tab is shown.
+    void InformationTabChanged();
+    void ShowCoordinates();
     bool IsAxial() const { return FContext.Kind == TCircleScreenKind::Axial; }
     QString Tr(const char* key, const char* english) const;
 

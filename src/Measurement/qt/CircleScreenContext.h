@@ -18,6 +18,7 @@ class TGlobalConfig;
 class TLang;
 class TMainLoop;
 class TMeasurementConfig;
+class TMeasurementInfo;
 class TUnitConverterBase;
 
 // The file dialogs a circle screen opens: its measurement files and the service tools' debug
@@ -38,6 +39,8 @@ struct TCircleScreenContext {
     T2D* Detector = nullptr;
     T2D* Laser = nullptr; // its movement shows in the status line
     TChartRotation* Rotation = nullptr;
+    // The program's measurement information, edited on the "Measurement Information" tab.
+    TMeasurementInfo* GlobalInfo = nullptr;
 
     // Makes a file dialog (the toolkit's in the program, scripted ones in tests).
     std::function<std::unique_ptr<TOpenDialog>(QWidget* parent, TCircleFileDialog kind)> Dialog;

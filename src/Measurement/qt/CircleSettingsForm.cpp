@@ -70,8 +70,6 @@ TCircleSettingsForm::TCircleSettingsForm(TCircleScreenKind kind, const TLang& la
     edtRotationAngle->setLocale(ProgramNumberLocale());
     btnCoordinates = new QPushButton(this);
     btnCoordinates->setObjectName(QStringLiteral("btnCoordinates"));
-    // The coordinates picture comes with the squareness screens.
-    btnCoordinates->hide();
     auto* relation = new QVBoxLayout;
     relation->addWidget(rgRelation1);
     relation->addWidget(edtRotationAngle);

@@ -67,6 +67,7 @@ TCircleScreenContext TMainForm::CircleScreenContext(TCircleScreenKind kind) {
     context.Detector = &manager->DetectorDevice();
     context.Laser = &manager->LaserDevice();
     context.Rotation = &manager->ChartRotation();
+    context.GlobalInfo = &manager->MeasurementInfo();
     auto factory = FOptions.CircleFileDialog;
     context.Dialog = [manager, kind, factory](QWidget* parent, TCircleFileDialog dialog) {
         return factory ? factory(parent, dialog, kind)
