@@ -50,6 +50,7 @@
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
+#include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
@@ -61,7 +62,6 @@ namespace {
 constexpr double kTiltX = 0.040;  // mm/m
 constexpr double kTiltY = -0.025; // mm/m
 constexpr double kRpm = 120;
-constexpr int kWaitMs = 30000;
 
 // Manual stages at Z = 0, 30, 60 mm: move, hold 1 s, spin 5 s, hold 1 s.
 struct TWindow {
@@ -104,13 +104,6 @@ TScenario CircularScenario() {
         .Build();
 }
 
-// A number of the screen ("0,040", "-12,5") as a double.
-double Number(const QString& text) {
-    bool ok = false;
-    const double value = QString(text).replace(',', '.').toDouble(&ok);
-    return ok ? value : std::nan("");
-}
-
 // The text of a label of the dialog that is open now, or an empty text.
 QString ModalDialogText() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -122,27 +115,6 @@ QString ModalDialogText() {
         text += label->text() + QLatin1Char('\n');
     }
     return text;
-}
-
-// Runs Handle on the next modal dialog that opens, from the event loop, then closes it; stops
-// looking after a bounded wait.
-void HandleNextModal(std::function<void(QDialog*)> Handle) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, Handle] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr) {
-            Handle(dialog);
-            if (dialog->isVisible()) {
-                dialog->reject();
-            }
-        }
-        if (dialog != nullptr || ++*tries > 1000) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start(10);
 }
 
 // A cell's text, or an empty text while the grid is being redrawn.
@@ -165,7 +137,7 @@ QStringList GridRows(const QTableWidget* grid) {
 
 } // namespace
 
-class TCircleScreensTest final : public QObject {
+class TCircleScreensTest final : public TSimulatedWindowTest {
     Q_OBJECT
 
 private slots:
@@ -176,76 +148,24 @@ private slots:
 
 private:
     void StartWindow(const TScenario& scenario);
-    void ConnectDetector();
     // Moves the machine to scenario time ms; each step ends when the positions due up to
     // then have reached the detector's record.
-    bool RunTo(double ms);
-    bool Barrier();
     void SaveScreenshots(const QString& name);
-
-    TManualClock FSimClock{1000};
-    std::shared_ptr<TSimulatedSet> FSet;
-    std::unique_ptr<TQtMainLoop> FLoop;
-    std::unique_ptr<TMainForm> FForm;
-    std::filesystem::path FNextFile;
 };
 
 void TCircleScreensTest::StartWindow(const TScenario& scenario) {
-    FSet = EnableSimulation(scenario, FSimClock);
-    FLoop = std::make_unique<TQtMainLoop>();
     TMainForm::TOptions options;
-    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
     // The screens' dialogs answer with the file the test names next.
     options.CircleFileDialog = [this](QWidget*, TCircleFileDialog kind,
                                       TCircleScreenKind) -> std::unique_ptr<TOpenDialog> {
-        if (kind == TCircleFileDialog::SaveMeasurement || kind == TCircleFileDialog::SaveDebug) {
-            return std::make_unique<TFakeSaveDialog>(FNextFile);
-        }
-        return std::make_unique<TFakeOpenDialog>(FNextFile);
+        return ScriptedDialog(kind == TCircleFileDialog::SaveMeasurement ||
+                              kind == TCircleFileDialog::SaveDebug);
     };
-    FForm = MakeMainForm(*FLoop, std::move(options));
-    FForm->Manager().Lang().SetLanguage("en");
-    FForm->resize(1280, 720);
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    ShowWindow(scenario, std::move(options));
 }
 
 void TCircleScreensTest::cleanup() {
-    FForm.reset();
-    FLoop.reset();
-    DisableSimulation();
-    FSet.reset();
-}
-
-void TCircleScreensTest::ConnectDetector() {
-    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
-    QTRY_COMPARE(list->count(), 1);
-    list->item(0)->setSelected(true);
-    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
-}
-
-bool TCircleScreensTest::Barrier() {
-    T2D& detector = FForm->Manager().DetectorDevice();
-    const std::uint32_t before =
-        detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
-    detector.FServiceParameters.SendCommunicationTestFrame();
-    return QTest::qWaitFor(
-        [&] {
-            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter > before;
-        },
-        kWaitMs);
-}
-
-bool TCircleScreensTest::RunTo(double ms) {
-    while (FSet->ScenarioMs() < ms) {
-        const double step = std::min(500.0, ms - FSet->ScenarioMs());
-        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
-        if (!Barrier()) {
-            return false;
-        }
-    }
-    return true;
+    CloseWindow();
 }
 
 void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() {

@@ -1,6 +1,10 @@
 // Qt Test entry of the window tests: one QApplication, a private data folder, the test
 // classes in turn.
+#include <cmath>
+#include <memory>
+
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +38,31 @@ void AnswerNextMessageBox(int standardButton, QString* text) {
             poll->stop();
             poll->deleteLater();
             delete tries;
+        }
+    });
+    poll->start(10);
+}
+
+double Number(const QString& text) {
+    bool ok = false;
+    const double value = QString(text).replace(',', '.').toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+void HandleNextModal(std::function<void(QDialog*)> Handle) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, Handle] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr) {
+            Handle(dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        }
+        if (dialog != nullptr || ++*tries > 1000) {
+            poll->stop();
+            poll->deleteLater();
         }
     });
     poll->start(10);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
 
 #include "Shell/qt/MainForm.h"
 
+class QDialog;
 class QString;
 
 namespace kyr5 {
@@ -29,6 +31,13 @@ int RunStraightnessSeriesScreenTests(int argc, char** argv);
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.
 void AnswerNextMessageBox(int standardButton, QString* text = nullptr);
+
+// A number of a screen ("0,040", "-12,5") as a double; NaN when the text is none.
+double Number(const QString& text);
+
+// Runs Handle on the next modal dialog that opens, from the event loop, then closes it if it
+// is still open; stops looking after a bounded wait.
+void HandleNextModal(std::function<void(QDialog*)> Handle);
 
 // The main window on the loop, service mode off, reading the shipped language files.
 std::unique_ptr<TMainForm> MakeMainForm(TQtMainLoop& loop);

@@ -38,6 +38,7 @@
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
+#include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
@@ -54,7 +55,6 @@ namespace {
 constexpr double kSquarenessAsec = 12.0; // the axes' angle minus 90 degrees
 constexpr double kOpticAsec = 3.0;       // the optic turns the beam by 90 degrees plus this
 constexpr double kNoiseUm = 0.4;
-constexpr int kWaitMs = 30000;
 // Travel 1 runs from 1000 to 31000 ms, travel 2 from 35000 to 65000 ms: 300 mm each at
 // 600 mm/min.
 constexpr double kFirstTravelMs = 1000;
@@ -81,33 +81,6 @@ TScenario SquarenessScenario(bool beamLostInSecondTravel = false) {
     return b.Build();
 }
 
-double Number(const QString& text) {
-    bool ok = false;
-    const double value = QString(text).replace(',', '.').toDouble(&ok);
-    return ok ? value : std::nan("");
-}
-
-// Runs Handle on the next modal dialog that opens, from the event loop; stops looking after
-// a bounded wait.
-void HandleNextModal(std::function<void(QDialog*)> Handle) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, Handle] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr) {
-            Handle(dialog);
-            if (dialog->isVisible()) {
-                dialog->reject();
-            }
-        }
-        if (dialog != nullptr || ++*tries > 1000) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start(10);
-}
-
 // The class and name of a widget and of its ancestors, for a failure message.
 QString Ancestry(const QWidget* widget) {
     QStringList names;
@@ -129,7 +102,7 @@ void VerifyAccessibleNames(QWidget* root) {
 
 } // namespace
 
-class TSquarenessScreenTest final : public QObject {
+class TSquarenessScreenTest final : public TSimulatedWindowTest {
     Q_OBJECT
 
 private slots:
@@ -141,54 +114,25 @@ private slots:
 
 private:
     void StartWindow(bool beamLostInSecondTravel = false);
-    void ConnectDetector();
     TSquareness* OpenScreen();
-    bool RunTo(double ms);
-    bool Barrier();
     void MeasureTravel(TSquareness* frame, double travelStartMs, int run);
     void SaveScreenshots(TSquareness* frame);
-
-    TManualClock FSimClock{1000};
-    std::shared_ptr<TSimulatedSet> FSet;
-    std::unique_ptr<TQtMainLoop> FLoop;
-    std::unique_ptr<TMainForm> FForm;
-    std::filesystem::path FNextFile;
 };
 
 void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
-    FSet = EnableSimulation(SquarenessScenario(beamLostInSecondTravel), FSimClock);
-    FLoop = std::make_unique<TQtMainLoop>();
+    const TScenario scenario = SquarenessScenario(beamLostInSecondTravel);
     TMainForm::TOptions options;
-    options.Application.LanguageFolders = {KYR5_LANGUAGES_DIR};
     // The run files' dialogs answer with the file the test names next.
     options.SquarenessFileDialog =
         [this](QWidget*, TSquarenessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
-        if (kind == TSquarenessFileDialog::SaveSerie) {
-            return std::make_unique<TFakeSaveDialog>(FNextFile);
-        }
-        return std::make_unique<TFakeOpenDialog>(FNextFile);
+        return ScriptedDialog(kind == TSquarenessFileDialog::SaveSerie);
     };
-    FForm = MakeMainForm(*FLoop, std::move(options));
-    FForm->Manager().Lang().SetLanguage("en");
-    FForm->resize(1280, 720);
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    ShowWindow(scenario, std::move(options));
 }
 
 void TSquarenessScreenTest::cleanup() {
-    FForm.reset();
-    FLoop.reset();
-    DisableSimulation();
-    FSet.reset();
+    CloseWindow();
     SquarenessState::Instance().SaveState({});
-}
-
-void TSquarenessScreenTest::ConnectDetector() {
-    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
-    QTRY_COMPARE(list->count(), 1);
-    list->item(0)->setSelected(true);
-    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
 }
 
 TSquareness* TSquarenessScreenTest::OpenScreen() {
@@ -198,29 +142,6 @@ TSquareness* TSquarenessScreenTest::OpenScreen() {
         return nullptr;
     }
     return FForm->Pages()->currentWidget()->findChild<TSquareness*>();
-}
-
-bool TSquarenessScreenTest::Barrier() {
-    T2D& detector = FForm->Manager().DetectorDevice();
-    const std::uint32_t before =
-        detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
-    detector.FServiceParameters.SendCommunicationTestFrame();
-    return QTest::qWaitFor(
-        [&] {
-            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter > before;
-        },
-        kWaitMs);
-}
-
-bool TSquarenessScreenTest::RunTo(double ms) {
-    while (FSet->ScenarioMs() < ms) {
-        const double step = std::min(500.0, ms - FSet->ScenarioMs());
-        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
-        if (!Barrier()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Start, the countdown (ticked here), the travel; the run ends by itself when complete.

@@ -33,6 +33,7 @@
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
+#include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
@@ -44,7 +45,6 @@ namespace kyr5::test {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
 constexpr double kNoise = 0.2; // micrometres
 
 // The axis under test: a slope and a profile in both planes (micrometres, positions in mm).
@@ -76,7 +76,7 @@ QList<QPointF> ChartPoints(TTrajectoryChart* chart) {
 
 } // namespace
 
-class TStraightnessScreenTest final : public QObject {
+class TStraightnessScreenTest final : public TSimulatedWindowTest {
     Q_OBJECT
 
 private slots:
@@ -85,68 +85,24 @@ private slots:
 
 private:
     void StartWindow(const TScenario& scenario);
-    bool RunTo(double ms);
     void SaveScreenshots(TTStraightnessFrame* frame);
-
-    TManualClock FSimClock{1000};
-    std::shared_ptr<TSimulatedSet> FSet;
-    std::unique_ptr<TQtMainLoop> FLoop;
-    std::unique_ptr<TMainForm> FForm;
-    std::filesystem::path FNextFile;
 };
 
 void TStraightnessScreenTest::StartWindow(const TScenario& scenario) {
-    FSet = EnableSimulation(scenario, FSimClock);
-    FLoop = std::make_unique<TQtMainLoop>();
     TMainForm::TOptions options;
     options.StraightnessFileDialog =
         [this](QWidget*, TStraightnessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
-        if (kind == TStraightnessFileDialog::SaveMeasurement) {
-            return std::make_unique<TFakeSaveDialog>(FNextFile);
-        }
-        return std::make_unique<TFakeOpenDialog>(FNextFile);
+        return ScriptedDialog(kind == TStraightnessFileDialog::SaveMeasurement);
     };
-    FForm = MakeMainForm(*FLoop, std::move(options));
-    FForm->Manager().Lang().SetLanguage("en");
-    FForm->resize(1280, 720);
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
-    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
-    QTRY_COMPARE(list->count(), 1);
-    list->item(0)->setSelected(true);
-    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+    ShowWindow(scenario, std::move(options));
+    ConnectDetector();
     // The window sends its start-stream once more after the connection; let it go out
     // before the screen asks for its own rate, as a user's pace would.
     QVERIFY(RunTo(500));
 }
 
 void TStraightnessScreenTest::cleanup() {
-    FForm.reset();
-    FLoop.reset();
-    DisableSimulation();
-    FSet.reset();
-}
-
-// Each step ends when the positions due up to then have reached the detector's record.
-bool TStraightnessScreenTest::RunTo(double ms) {
-    T2D& detector = FForm->Manager().DetectorDevice();
-    while (FSet->ScenarioMs() < ms) {
-        const double step = std::min(500.0, ms - FSet->ScenarioMs());
-        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
-        const std::uint32_t before =
-            detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
-        detector.FServiceParameters.SendCommunicationTestFrame();
-        if (!QTest::qWaitFor(
-                [&] {
-                    return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter >
-                           before;
-                },
-                kWaitMs)) {
-            return false;
-        }
-    }
-    return true;
+    CloseWindow();
 }
 
 void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheInjectedProfile() {

@@ -29,6 +29,7 @@
 #include "Measurement/qt/TrajectoryChart.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
+#include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
@@ -41,8 +42,6 @@ namespace kyr5::test {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
-
 QList<QPointF> ChartPoints(TTrajectoryChart* chart) {
     const auto series = chart->Chart()->series();
     return series.size() < 2 ? QList<QPointF>{} : static_cast<QXYSeries*>(series[1])->points();
@@ -50,7 +49,7 @@ QList<QPointF> ChartPoints(TTrajectoryChart* chart) {
 
 } // namespace
 
-class TStraightnessSeriesScreenTest final : public QObject {
+class TStraightnessSeriesScreenTest final : public TSimulatedWindowTest {
     Q_OBJECT
 
 private slots:
@@ -59,66 +58,22 @@ private slots:
 
 private:
     void StartWindow(const TScenario& scenario);
-    bool RunTo(double ms);
     void SaveScreenshots();
-
-    TManualClock FSimClock{1000};
-    std::shared_ptr<TSimulatedSet> FSet;
-    std::unique_ptr<TQtMainLoop> FLoop;
-    std::unique_ptr<TMainForm> FForm;
-    std::filesystem::path FNextFile;
 };
 
 void TStraightnessSeriesScreenTest::StartWindow(const TScenario& scenario) {
-    FSet = EnableSimulation(scenario, FSimClock);
-    FLoop = std::make_unique<TQtMainLoop>();
     TMainForm::TOptions options;
     options.StraightnessFileDialog =
         [this](QWidget*, TStraightnessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
-        if (kind == TStraightnessFileDialog::SaveMeasurement) {
-            return std::make_unique<TFakeSaveDialog>(FNextFile);
-        }
-        return std::make_unique<TFakeOpenDialog>(FNextFile);
+        return ScriptedDialog(kind == TStraightnessFileDialog::SaveMeasurement);
     };
-    FForm = MakeMainForm(*FLoop, std::move(options));
-    FForm->Manager().Lang().SetLanguage("en");
-    FForm->resize(1280, 720);
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
-    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
-    QTRY_COMPARE(list->count(), 1);
-    list->item(0)->setSelected(true);
-    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+    ShowWindow(scenario, std::move(options));
+    ConnectDetector();
     QVERIFY(RunTo(500));
 }
 
 void TStraightnessSeriesScreenTest::cleanup() {
-    FForm.reset();
-    FLoop.reset();
-    DisableSimulation();
-    FSet.reset();
-}
-
-// Each step ends when the positions due up to then have reached the detector's record.
-bool TStraightnessSeriesScreenTest::RunTo(double ms) {
-    T2D& detector = FForm->Manager().DetectorDevice();
-    while (FSet->ScenarioMs() < ms) {
-        const double step = std::min(500.0, ms - FSet->ScenarioMs());
-        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
-        const std::uint32_t before =
-            detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
-        detector.FServiceParameters.SendCommunicationTestFrame();
-        if (!QTest::qWaitFor(
-                [&] {
-                    return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter >
-                           before;
-                },
-                kWaitMs)) {
-            return false;
-        }
-    }
-    return true;
+    CloseWindow();
 }
 
 // The machine waits, moves the spot 900 um sideways and back, dwells and travels 100 mm at

@@ -1,0 +1,76 @@
+#include "SimulatedWindowTest.h"
+
+#include <cmath>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "Common/qt/QtMainLoop.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Device/2D.h"
+#include "Files/ScriptedDialog.h"
+#include "GuiTestSupport.h"
+#include "Lang/Lang.h"
+#include "Shell/qt/ConnectionPanelFrame.h"
+#include "Simulator/SimulatedSet.h"
+#include "Simulator/SimulatorPhyLayer.h"
+
+namespace kyr5::test {
+
+void TSimulatedWindowTest::ShowWindow(const TScenario& scenario, TMainForm::TOptions options) {
+    FSet = EnableSimulation(scenario, FSimClock);
+    FLoop = std::make_unique<TQtMainLoop>();
+    FForm = MakeMainForm(*FLoop, std::move(options));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->resize(1280, 720);
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+}
+
+void TSimulatedWindowTest::ConnectDetector() {
+    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
+    QTRY_COMPARE(list->count(), 1);
+    list->item(0)->setSelected(true);
+    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+}
+
+bool TSimulatedWindowTest::Barrier() {
+    T2D& detector = FForm->Manager().DetectorDevice();
+    const std::uint32_t before =
+        detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter;
+    detector.FServiceParameters.SendCommunicationTestFrame();
+    return QTest::qWaitFor(
+        [&] {
+            return detector.FServiceParameters.Snapshot().FCommunicationLinkTestAckCounter > before;
+        },
+        kWaitMs);
+}
+
+bool TSimulatedWindowTest::RunTo(double ms) {
+    while (FSet->ScenarioMs() < ms) {
+        const double step = std::min(500.0, ms - FSet->ScenarioMs());
+        FSimClock.Advance(static_cast<std::uint64_t>(std::ceil(step)));
+        if (!Barrier()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<TOpenDialog> TSimulatedWindowTest::ScriptedDialog(bool save) const {
+    if (save) {
+        return std::make_unique<TFakeSaveDialog>(FNextFile);
+    }
+    return std::make_unique<TFakeOpenDialog>(FNextFile);
+}
+
+void TSimulatedWindowTest::CloseWindow() {
+    FForm.reset();
+    FLoop.reset();
+    DisableSimulation();
+    FSet.reset();
+}
+
+} // namespace kyr5::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include <QObject>
+
+#include "Common/Clock.h"
+#include "Common/qt/QtMainLoop.h"
+#include "Files/FileDialogs.h"
+#include "Shell/qt/MainForm.h"
+#include "Simulator/Scenario.h"
+#include "Simulator/SimulatedSet.h"
+
+namespace kyr5::test {
+
+// The base of the screens' window tests: the main window on a simulated set whose machine
+// runs on the test's clock, so the machine moves only when the test says. The screens'
+// scripted file dialogs answer with FNextFile.
+class TSimulatedWindowTest : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kWaitMs = 30000;
+
+protected:
+    // Enables the simulation, makes the window (English, 1280 x 720, the shipped language
+    // files) and shows it.
+    void ShowWindow(const TScenario& scenario, TMainForm::TOptions options = {});
+    // Selects the simulated detector on the connection panel and connects it.
+    void ConnectDetector();
+    // Moves the machine to scenario time ms in steps of at most half a second; each step
+    // ends when the positions due up to then have reached the detector's record.
+    bool RunTo(double ms);
+    // Every frame the detector sent up to now has been applied.
+    bool Barrier();
+    // A scripted file dialog answering with FNextFile: a save dialog when save is set.
+    std::unique_ptr<TOpenDialog> ScriptedDialog(bool save) const;
+    // Frees the window and ends the simulation.
+    void CloseWindow();
+
+    TManualClock FSimClock{1000};
+    std::shared_ptr<TSimulatedSet> FSet;
+    std::unique_ptr<TQtMainLoop> FLoop;
+    std::unique_ptr<TMainForm> FForm;
+    std::filesystem::path FNextFile;
+};
+
+} // namespace kyr5::test
