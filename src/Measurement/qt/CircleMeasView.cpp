@@ -193,29 +193,34 @@ void TCircleMeasView::ResetView() {
 
 void TCircleMeasView::Draw() {
     const TSeriesDataList series = FFrame.Context().Controller->SnapshotSeries();
-    DrawPolarChart(series);
+    const TPolarChartData polar = PolarData(series);
+    DrawPolarChart(polar);
     updateTrajectoryChart();
-    DrawCentresChart(series);
+    DrawCentresChart(series, polar);
     DrawResultGrid(series);
     DrawResultLabel();
     UpdateReportButton();
 }
 
-void TCircleMeasView::DrawPolarChart(const TSeriesDataList& series) {
+bool TCircleMeasView::IsManualCapture() const {
+    return FFrame.Context().Controller->MeasurementConfig().PointCaptureMethod() == pcm_manual;
+}
+
+TPolarChartData TCircleMeasView::PolarData(const TSeriesDataList& series) const {
     const TCircleScreenContext& context = FFrame.Context();
-    const TPointCaptureMethod capture =
-        context.Controller->MeasurementConfig().PointCaptureMethod();
-    const TPolarChartData polar = PolarChartData(series, capture, context.Kind, Units());
-    FFrame.chtPolar->SetData(polar, capture == pcm_manual);
+    return PolarChartData(series, context.Controller->MeasurementConfig().PointCaptureMethod(),
+                          context.Kind, Units());
+}
+
+void TCircleMeasView::DrawPolarChart(const TPolarChartData& polar) {
+    FFrame.chtPolar->SetData(polar, IsManualCapture());
     DrawErrorZone(polar);
 }
 
-void TCircleMeasView::DrawCentresChart(const TSeriesDataList& series) {
+// A centre takes the colour of its series' polar curve where one is drawn.
+void TCircleMeasView::DrawCentresChart(const TSeriesDataList& series,
+                                       const TPolarChartData& polar) {
     const TCentresChartData data = CentresChartData(series, Units());
-    // A centre takes the colour of its series' polar curve where one is drawn.
-    const TPolarChartData polar = PolarChartData(
-        series, FFrame.Context().Controller->MeasurementConfig().PointCaptureMethod(),
-        FFrame.Context().Kind, Units());
     std::vector<QColor> colours;
     std::mt19937 random(1);
     for (std::size_t i = 0; i < data.Series.size(); ++i) {
@@ -300,8 +305,7 @@ void TCircleMeasView::UpdateReportButton() {
 void TCircleMeasView::EnterMeasurementScreen() {
     const int service = FFrame.InformationTab->indexOf(FFrame.tsService);
     FFrame.InformationTab->setTabVisible(service, IsServiceMode());
-    const bool manual =
-        FFrame.Context().Controller->MeasurementConfig().PointCaptureMethod() == pcm_manual;
+    const bool manual = IsManualCapture();
     if (IsAxial()) {
         FFrame.ShowInstruction(
             manual
@@ -344,7 +348,7 @@ void TCircleMeasView::startOrStopMeasurementBtnClick() {
 void TCircleMeasView::ShowInstructionAfterStartStop() {
     TCircleSeriesController& controller = *FFrame.Context().Controller;
     const bool measuring = controller.MeasurementState() == _ms_measuring;
-    const bool manual = controller.MeasurementConfig().PointCaptureMethod() == pcm_manual;
+    const bool manual = IsManualCapture();
     if (!manual) {
         if (!IsAxial()) {
             return;
@@ -541,10 +545,7 @@ void TCircleMeasView::costumSeriesClear(int i) {
     if (controller.MeasurementState() == _ms_measuring) {
         return;
     }
-    const TCircleScreenContext& context = FFrame.Context();
-    const TPointCaptureMethod capture = controller.MeasurementConfig().PointCaptureMethod();
-    TPolarChartData before =
-        PolarChartData(controller.SnapshotSeries(), capture, context.Kind, Units());
+    const TPolarChartData before = PolarData(controller.SnapshotSeries());
     if (i < 0 || i >= static_cast<int>(before.Series.size())) {
         return;
     }
@@ -555,9 +556,10 @@ void TCircleMeasView::costumSeriesClear(int i) {
     }
     list.erase(list.begin() + index);
     const TSeriesDataList series = controller.SnapshotSeries();
-    FFrame.chtPolar->SetDataAfterRemoval(PolarChartData(series, capture, context.Kind, Units()), i);
+    const TPolarChartData after = PolarData(series);
+    FFrame.chtPolar->SetDataAfterRemoval(after, i);
     updateTrajectoryChart();
-    DrawCentresChart(series);
+    DrawCentresChart(series, after);
 }
 
 void TCircleMeasView::reportBtnClick() {

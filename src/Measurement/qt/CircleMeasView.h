@@ -77,9 +77,12 @@ public:
 private:
     void OnControllerNotified();
     void Draw();
-    void DrawPolarChart(const TSeriesDataList& series);
+    // The polar chart's data for the series as the current capture method draws them.
+    TPolarChartData PolarData(const TSeriesDataList& series) const;
+    bool IsManualCapture() const;
+    void DrawPolarChart(const TPolarChartData& polar);
     void DrawErrorZone(const TPolarChartData& polar);
-    void DrawCentresChart(const TSeriesDataList& series);
+    void DrawCentresChart(const TSeriesDataList& series, const TPolarChartData& polar);
     void DrawResultGrid(const TSeriesDataList& series);
     void DrawResultLabel();
     void ResetView();
