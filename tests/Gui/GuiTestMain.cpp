@@ -86,15 +86,27 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", data.path().toLocal8Bit());
     QApplication application(argc, argv);
+    // KYR5_GUI_SUITE=Name runs only the suites whose name contains Name.
+    const struct {
+        const char* Name;
+        int (*Run)(int, char**);
+    } suites[] = {
+        {"QtParts", kyr5::test::RunQtPartsTests},
+        {"GCodeForm", kyr5::test::RunGCodeFormTests},
+        {"MainWindow", kyr5::test::RunMainWindowTests},
+        {"LiveMeasurement", kyr5::test::RunLiveMeasurementTests},
+        {"WindowFit", kyr5::test::RunWindowFitTests},
+        {"CircleScreens", kyr5::test::RunCircleScreensTests},
+        {"StraightnessScreen", kyr5::test::RunStraightnessScreenTests},
+        {"SquarenessScreen", kyr5::test::RunSquarenessScreenTests},
+        {"StraightnessSeriesScreen", kyr5::test::RunStraightnessSeriesScreenTests},
+    };
+    const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;
-    failures += kyr5::test::RunQtPartsTests(argc, argv);
-    failures += kyr5::test::RunGCodeFormTests(argc, argv);
-    failures += kyr5::test::RunMainWindowTests(argc, argv);
-    failures += kyr5::test::RunLiveMeasurementTests(argc, argv);
-    failures += kyr5::test::RunWindowFitTests(argc, argv);
-    failures += kyr5::test::RunCircleScreensTests(argc, argv);
-    failures += kyr5::test::RunStraightnessScreenTests(argc, argv);
-    failures += kyr5::test::RunSquarenessScreenTests(argc, argv);
-    failures += kyr5::test::RunStraightnessSeriesScreenTests(argc, argv);
+    for (const auto& suite : suites) {
+        if (only.isEmpty() || QString::fromLatin1(suite.Name).contains(only)) {
+            failures += suite.Run(argc, argv);
+        }
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include <QChart>
+#include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -21,8 +22,10 @@
 
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
+#include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
 #include "Evaluation/AirNoiseCanceling.h"
+#include "Files/GlobalConfig.h"
 #include "Files/MeasurementDataFiles.h"
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
@@ -38,6 +41,7 @@
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
 #include "Straightness/ReferenceFit.h"
+#include "Straightness/qt/RelationSettingsForm.h"
 #include "Straightness/qt/StraightnessFrame.h"
 #include "Straightness/qt/StraightnessView.h"
 
@@ -82,6 +86,7 @@ class TStraightnessScreenTest final : public TSimulatedWindowTest {
 private slots:
     void cleanup();
     void semiAutomaticRunShowsWhatTheEvaluationGivesAndTheInjectedProfile();
+    void loadedFileFollowsTheRelationSettingsAndTheUnits();
 
 private:
     void StartWindow(const TScenario& scenario);
@@ -239,6 +244,105 @@ void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheI
         QVERIFY(value > 10); // the injected profile is far above the noise
     }
     SaveScreenshots(frame);
+}
+
+// A loaded file is evaluated at once; the relation settings change the reference line of
+// the shown profiles and the result, and imperial units change every shown number.
+void TStraightnessScreenTest::loadedFileFollowsTheRelationSettingsAndTheUnits() {
+    StartWindow(TScenarioBuilder("straightness-load").Hold(2000).Build());
+    // A run of 61 points over 300 mm: a slope, a bow and a wave in X, a slope and a bow in
+    // Y (millimetres, as the files keep them).
+    TMeasurementConfig config(_mt_straightness);
+    config.SetEndPosition(300);
+    TMeasurementData data;
+    for (int k = 0; k <= 60; ++k) {
+        const double s = 5.0 * k;
+        const double u = s / 300;
+        data.Serie.push_back(TDPoint3D(0.004 * u + 0.012 * u * (1 - u) +
+                                           0.002 * std::sin(2 * std::numbers::pi * s / 75),
+                                       -0.006 * u - 0.008 * u * (1 - u), s));
+    }
+    QTemporaryDir folder;
+    FNextFile = QDir(folder.path()).filePath("profile.kyr4").toStdString();
+    QVERIFY(ExportData::Execute(FNextFile, config, data));
+
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnStraightness"),
+                      Qt::LeftButton);
+    TTStraightnessFrame* frame = FForm->StraightnessFrame();
+    QVERIFY(frame != nullptr);
+    QTest::mouseClick(frame->LoadFile, Qt::LeftButton);
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
+    TStraightnessView& view = frame->View();
+    QCOMPARE(view.Controller().Serie().size(), std::size_t{61});
+
+    // Each row: the relation settings chosen in the dialog, then the profiles the screen
+    // must show, evaluated here from the file's points.
+    struct TCase {
+        int Method;
+        bool Averaging;
+    };
+    const TCase cases[] = {{1, false}, {2, false}, {0, true}};
+    for (const TCase& row : cases) {
+        HandleNextModal([&row](QDialog* dialog) {
+            auto* form = qobject_cast<TRelationSettingsForm*>(dialog);
+            QVERIFY(form != nullptr);
+            form->rgMethodChoice1->SetItemIndex(row.Method);
+            form->Avrg->setChecked(row.Averaging);
+            QTest::mouseClick(form->btnNext1, Qt::LeftButton);
+        });
+        QTest::mouseClick(frame->SettingsBtn, Qt::LeftButton);
+        TPointList source = data.Serie;
+        if (row.Averaging) {
+            TAirNoiseCanceling reducer;
+            QVERIFY(reducer.Reduce(data.Serie, TairAlpha::_a_low, 0, source));
+        }
+        std::vector<TPointList> expected;
+        TEvaluationError error = TEvaluationError::_ee_none;
+        QVERIFY(FitRunReferences(row.Method, source, expected, error));
+        QCOMPARE(view.Evaluated().size(), std::size_t{2});
+        for (std::size_t plane = 0; plane < 2; ++plane) {
+            const QList<QPointF> shown =
+                ChartPoints(plane == 0 ? frame->chtXCoordinates : frame->chtYCoordinates);
+            QCOMPARE(static_cast<std::size_t>(shown.size()), expected[plane].size());
+            for (qsizetype k = 0; k < shown.size(); ++k) {
+                QVERIFY(std::abs(shown[k].y() -
+                                 expected[plane][static_cast<std::size_t>(k)].Y * 1000) < 1e-6);
+            }
+        }
+        const QString result = frame->lblResult->text();
+        const auto match =
+            QRegularExpression(QStringLiteral("X ([-0-9.,]+)  Y ([-0-9.,]+) \\[")).match(result);
+        QVERIFY2(match.hasMatch(), qPrintable(result));
+        for (int plane = 0; plane < 2; ++plane) {
+            const double value =
+                ProfileStraightness(expected[static_cast<std::size_t>(plane)]) * 1000;
+            QVERIFY2(std::abs(Number(match.captured(plane + 1)) - value) < 0.051,
+                     qPrintable(QStringLiteral("method %1: %2, expected %3")
+                                    .arg(row.Method)
+                                    .arg(result)
+                                    .arg(value)));
+        }
+    }
+
+    // Imperial units: the result in mils (25.4 um each).
+    const double metric = ProfileStraightness(view.Evaluated()[0]) * 1000;
+    TGlobalConfig& units = FForm->Manager().GlobalConfig();
+    units.SetUnitSystem(TUnitSystem::_imperial);
+    units.update();
+    const TUnitConverterBase& converter = FForm->Manager().RawValueConverter();
+    const QString deviationUnit =
+        QString::fromStdString(converter.UnitToStr(units.DistanceDeviationDisplayUnit()));
+    QCOMPARE(units.DistanceDeviationDisplayUnit(), TUnit::_mils);
+    QTRY_VERIFY2(frame->lblResult->text().endsWith(QStringLiteral("[%1]").arg(deviationUnit)),
+                 qPrintable(frame->lblResult->text()));
+    const auto imperial =
+        QRegularExpression(QStringLiteral("X ([-0-9.,]+)  Y")).match(frame->lblResult->text());
+    QVERIFY(imperial.hasMatch());
+    QVERIFY2(std::abs(Number(imperial.captured(1)) - metric / 25.4) < 0.006,
+             qPrintable(frame->lblResult->text()));
+    units.SetUnitSystem(TUnitSystem::_metric);
+    units.update();
+    QTRY_VERIFY(frame->lblResult->text().endsWith(QStringLiteral("[µm]")));
 }
 
 // With KYR5_SCREENSHOT_DIR set: the set-up or measurement page at two sizes, one German.
