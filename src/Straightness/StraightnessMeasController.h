@@ -82,9 +82,8 @@ public:
     void evaluateDataForLastSeries() override;
     void evaluateDataForAllSeries() override;
 
-    // Rotates every series: the running angle starts at Angle (2147483647 counts as 0) and
-    // grows by the roll of each series that has one; x' = x cos a + y sin a,
-    // y' = -x sin a + y cos a. Then evaluates.
+    // Rotates every series by Angle (2147483647 counts as 0) plus its own recorded roll:
+    // x' = x cos a + y sin a, y' = -x sin a + y cos a. Then evaluates.
     void rotateData(double Angle);
     // Every series back to its raw points, evaluated.
     void resetDataRotation();

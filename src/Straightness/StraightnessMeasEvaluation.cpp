@@ -96,16 +96,18 @@ void TStraightnessMeasController::RebuildPlaneListsLocked(TSeriesData& Series) {
     SplitProfiles(Series.PointListXYZ(), Series.PointListXZ(), Series.PointListYZ());
 }
 
+// Each series is turned by the chosen angle plus the detector's roll recorded at its own
+// start: the roll is an absolute reading, so adding up the rolls of earlier series would
+// turn every later series too far.
 void TStraightnessMeasController::rotateData(double Angle) {
     std::lock_guard Lock(FSeriesLock);
-    double Running = TolerantEqual(Angle, kMissingValue) ? 0.0 : Angle;
+    const double Base = TolerantEqual(Angle, kMissingValue) ? 0.0 : Angle;
     for (std::size_t i = 0; i < FSeriesData.size(); ++i) {
         TSeriesData& S = *FSeriesData[i];
-        if (!TolerantEqual(S.Roll(), kMissingValue))
-            Running += S.Roll();
         if (S.PointListXYZRaw().empty())
             continue;
-        const double a = Running * std::numbers::pi / 180.0;
+        const double Turn = TolerantEqual(S.Roll(), kMissingValue) ? Base : Base + S.Roll();
+        const double a = Turn * std::numbers::pi / 180.0;
         const double c = std::cos(a);
         const double s = std::sin(a);
         TPointList& Rotated = S.PointListXYZ();

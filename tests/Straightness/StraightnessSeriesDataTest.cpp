@@ -137,6 +137,29 @@ TEST_F(StraightnessSeriesDataTest, RotationByRollAndAngleAndBack) {
     }
 }
 
+// The roll is the detector's attitude at each series' start: two series taken at the same
+// roll turn by the same angle, not the second by the sum of both rolls.
+TEST_F(StraightnessSeriesDataTest, EachSeriesTurnsByItsOwnRoll) {
+    const double Rolls[] = {10, 10, kMissingValue};
+    for (double Roll : Rolls) {
+        TSeriesData& S = Controller.AddSeries();
+        S.SetRoll(Roll);
+        for (int k = 0; k <= 20; ++k)
+            S.PointListXYZRaw().emplace_back(ProfileX(k) / 1000, ProfileY(k) / 1000, k);
+    }
+    Controller.rotateData(5);
+    const TSeriesDataList S = Series();
+    ASSERT_EQ(S.size(), 3u);
+    const double Turns[] = {15, 15, 5};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double a = Turns[i] * std::numbers::pi / 180;
+        const TDPoint3D& Raw = S[i]->PointListXYZRaw()[20];
+        ASSERT_EQ(S[i]->PointListXYZ().size(), 21u);
+        EXPECT_NEAR(S[i]->PointListXYZ()[20].X, Raw.X * std::cos(a) + Raw.Y * std::sin(a), 1e-12)
+            << i;
+    }
+}
+
 TEST_F(StraightnessSeriesDataTest, SavedSeriesLoadBackEvaluatedAndWithoutRoll) {
     Measure(12);
     const test::TTempFolder Folder("kyr5-straightness");

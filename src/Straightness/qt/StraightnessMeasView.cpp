@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -258,7 +259,7 @@ void TStraightnessMeasView::capturePointBtnClick() {
 }
 
 void TStraightnessMeasView::clearDataBtnClick() {
-    if (Controller().MeasurementState() == _ms_measuring) {
+    if (Controller().MeasurementState() == _ms_measuring || !MayDiscardData()) {
         return;
     }
     Controller().clearData();
@@ -267,6 +268,9 @@ void TStraightnessMeasView::clearDataBtnClick() {
 }
 
 void TStraightnessMeasView::loadFile() {
+    if (!MayDiscardData()) {
+        return;
+    }
     std::unique_ptr<TOpenDialog> dialog =
         FFrame.Context().Dialog(&FFrame, TStraightnessFileDialog::LoadMeasurement);
     if (!dialog->Execute()) {
@@ -279,6 +283,18 @@ void TStraightnessMeasView::loadFile() {
         ShowState("SeriesFileNotLoaded", "The file gave no measurement.");
     }
     FRedraw->Request();
+}
+
+// Series not saved yet are lost by a clear or a load: the user decides.
+bool TStraightnessMeasView::MayDiscardData() {
+    if (Controller().checkIfDataSaved()) {
+        return true;
+    }
+    const QString text = Tr("UnsavedDataWillBeLost", "Unsaved data will be lost") +
+                         QStringLiteral(".\r\n") +
+                         Tr("DoYouWantToContinue", "Do You want to continue") + QStringLiteral("?");
+    return QMessageBox::question(&FFrame, Tr("Question", "Question"), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TStraightnessMeasView::saveFile() {

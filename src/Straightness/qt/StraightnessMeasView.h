@@ -56,6 +56,7 @@ public:
 
 private:
     void OnControllerNotified();
+    bool MayDiscardData();
     void Draw();
     // The status line by its key (nullptr: empty), translated again with the language.
     void ShowState(const char* key, const char* english);
