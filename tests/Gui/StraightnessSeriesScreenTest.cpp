@@ -2,6 +2,7 @@
 // started by the machine's signalling move, on the test's clock.
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include <QChart>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -55,6 +57,7 @@ class TStraightnessSeriesScreenTest final : public TSimulatedWindowTest {
 private slots:
     void cleanup();
     void automaticRunStartsWithTheSignallingMoveAndShowsItsPoints();
+    void manualCaptureTakesOnePointPerStageAndUnsavedDataAreKept();
 
 private:
     void StartWindow(const TScenario& scenario);
@@ -242,6 +245,93 @@ void TStraightnessSeriesScreenTest::automaticRunStartsWithTheSignallingMoveAndSh
     QCOMPARE(controller.SeriesCount(), std::size_t{1});
     QCOMPARE(frame->strngrdResult->rowCount(), 100);
     QCOMPARE(ChartPoints(frame->chtYZ).size(), qsizetype{100});
+}
+
+// Manual capture over 100 mm in steps of 25 mm: the machine dwells at each stage, the
+// user clicks "Capture" there; the fifth point ends the measurement. Clearing the unsaved
+// series asks first, and No keeps them.
+void TStraightnessSeriesScreenTest::manualCaptureTakesOnePointPerStageAndUnsavedDataAreKept() {
+    TLinearGeometry g;
+    g.StartX = 150;
+    g.StartY = 40;
+    g.SlopeX = 0.08;
+    g.SlopeY = -0.05;
+    g.ProfileY = {{4.0, 80, 30}};
+    TScenarioBuilder scenario("straightness-series-manual");
+    scenario.Seed(7).Linear(g).Noise(0.1).Hold(2000);
+    for (int stage = 1; stage <= 4; ++stage) {
+        scenario.Travel(1, 25.0 * stage, 1500).Hold(2000); // 1 s of travel, 2 s of dwell
+    }
+    StartWindow(scenario.Hold(2000).Build());
+    FForm->SelectPageByName(QStringLiteral("StraightnessSeries"));
+    TStraightnessAllFrame* frame = FForm->StraightnessSeriesFrame();
+    QVERIFY(frame != nullptr);
+    QCoreApplication::processEvents();
+    TStraightnessMeasController& controller = FForm->Manager().StraightnessController();
+
+    QRadioButton* manual = frame->rgMeasurementMethod->Item(2);
+    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
+    QCOMPARE(controller.MeasurementConfig().PointCaptureMethod(), pcm_manual);
+    QVERIFY(frame->edtStep->isVisibleTo(frame));
+    QVERIFY(!frame->edtLinearFeedRate->isVisibleTo(frame));
+    frame->edtP11Z->setValue(0);
+    frame->edtP12Z->setValue(100);
+    frame->edtStep->setValue(25);
+    QCOMPARE(controller.MeasurementConfig().StageStep(), 25.0);
+
+    frame->pgcMeasurement->setCurrentWidget(frame->tbshtMeasurement);
+    QVERIFY(RunTo(1000));
+    QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
+    QCOMPARE(controller.MeasurementState(), _ms_measuring);
+    QVERIFY(frame->btnCapturePoint->isVisible());
+    QVERIFY(frame->btnCapturePoint->isEnabled());
+    // The middle of each dwell: 1.5 s, then every 3 s.
+    for (int stage = 0; stage <= 4; ++stage) {
+        QVERIFY(RunTo(1500 + 3000.0 * stage));
+        QTest::mouseClick(frame->btnCapturePoint, Qt::LeftButton);
+        QVERIFY(RunTo(1700 + 3000.0 * stage));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.SnapshotSeries().at(0)->RawPointCount(),
+                                  static_cast<std::size_t>(stage + 1), kWaitMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(frame->lblMeasurementState->text(),
+                              QStringLiteral("Measurement has finished"), kWaitMs);
+    QCOMPARE(controller.LastStopState(), _ms_finished);
+    QVERIFY(!frame->btnCapturePoint->isEnabled());
+    frame->View().DrawNow();
+
+    // The captured points: one per stage, where the simulated spot was (x, y, position).
+    const TPointList raw = controller.SnapshotSeries().at(0)->PointListXYZRaw();
+    QCOMPARE(raw.size(), std::size_t{5});
+    for (int plane = 0; plane < 2; ++plane) {
+        for (std::size_t k = 0; k < raw.size(); ++k) {
+            const double s = 25.0 * static_cast<double>(k);
+            const double value = plane == 0 ? raw[k].X : raw[k].Y;
+            QCOMPARE(raw[k].Z, s);
+            double spot = plane == 0 ? g.StartX + g.SlopeX * s : g.StartY + g.SlopeY * s;
+            for (const TProfileTerm& t : plane == 0 ? g.ProfileX : g.ProfileY) {
+                spot += t.Amplitude * std::sin(2 * std::numbers::pi * s / t.PeriodMm +
+                                               t.PhaseDeg * std::numbers::pi / 180);
+            }
+            // Micrometres in the simulation, millimetres in the series; 0.1 um of noise.
+            QVERIFY2(std::abs(value * 1000 - spot) < 0.6,
+                     qPrintable(QStringLiteral("%1 %2: %3 / %4")
+                                    .arg(plane)
+                                    .arg(s)
+                                    .arg(value * 1000)
+                                    .arg(spot)));
+        }
+    }
+    QCOMPARE(frame->strngrdResult->rowCount(), 5);
+
+    // Unsaved: clearing asks, No keeps the series; Yes clears.
+    QString question;
+    AnswerNextMessageBox(QMessageBox::No, &question);
+    QTest::mouseClick(frame->btnClear, Qt::LeftButton);
+    QVERIFY2(question.contains(QStringLiteral("Unsaved data will be lost")), qPrintable(question));
+    QCOMPARE(controller.SeriesCount(), std::size_t{1});
+    AnswerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(frame->btnClear, Qt::LeftButton);
+    QCOMPARE(controller.SeriesCount(), std::size_t{0});
 }
 
 // With KYR5_SCREENSHOT_DIR set: the results at two sizes, one German.
