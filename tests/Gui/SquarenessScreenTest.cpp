@@ -55,10 +55,10 @@ namespace {
 constexpr double kSquarenessAsec = 12.0; // the axes' angle minus 90 degrees
 constexpr double kOpticAsec = 3.0;       // the optic turns the beam by 90 degrees plus this
 constexpr double kNoiseUm = 0.4;
-// Travel 1 runs from 1000 to 31000 ms, travel 2 from 35000 to 65000 ms: 300 mm each at
-// 600 mm/min.
-constexpr double kFirstTravelMs = 1000;
-constexpr double kSecondTravelMs = 35000;
+// Travel 1 runs from 11000 to 41000 ms, travel 2 from 55000 to 85000 ms: 300 mm each at
+// 600 mm/min; each is preceded by the ten seconds of the countdown.
+constexpr double kFirstTravelMs = 11000;
+constexpr double kSecondTravelMs = 55000;
 
 // The second travel loses the beam for half a second in its middle.
 TScenario SquarenessScenario(bool beamLostInSecondTravel = false) {
@@ -72,7 +72,7 @@ TScenario SquarenessScenario(bool beamLostInSecondTravel = false) {
     g.Slope2Y = -0.04;
     TScenarioBuilder b("squareness-gui");
     b.Seed(11).Linear(g).Noise(kNoiseUm);
-    b.Hold(kFirstTravelMs).Travel(1, 300, 600).Hold(4000);
+    b.Hold(kFirstTravelMs).Travel(1, 300, 600).Hold(kSecondTravelMs - kFirstTravelMs - 30000);
     if (beamLostInSecondTravel) {
         b.Travel(2, 150, 600).BeamOff(500).Travel(2, 300, 600).Hold(2500);
     } else {
@@ -144,21 +144,27 @@ TSquareness* TSquarenessScreenTest::OpenScreen() {
     return FForm->Pages()->currentWidget()->findChild<TSquareness*>();
 }
 
-// Start, the countdown (ticked here), the travel; the run ends by itself when complete.
+// Start, the countdown (ticked here while the machine time runs with it, as it does on a
+// shop floor: the stream's new rate is in force before the run), the travel; the run ends
+// by itself when complete.
 void TSquarenessScreenTest::MeasureTravel(TSquareness* frame, double travelStartMs, int run) {
     TSquarenessView& view = frame->View();
-    QVERIFY(RunTo(travelStartMs - 150));
+    const double startMs = travelStartMs - 150 - 1000 * TSquarenessView::kCountdownSeconds;
+    QVERIFY(RunTo(startMs));
     QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
     QVERIFY(view.IsCountdownRunning());
+    view.CountdownTimer()->setInterval(std::chrono::hours(1)); // this test ticks it
     QCOMPARE(frame->DataLabel->text(), QStringLiteral("Please wait: 10,0 s"));
     QVERIFY(!frame->btnClearData->isEnabled());
     QVERIFY(!frame->btnBack->isEnabled());
     view.CountdownTick();
     QCOMPARE(frame->DataLabel->text(), QStringLiteral("Please wait: 9,9 s"));
     for (int tick = 1; tick < 100; ++tick) {
+        QVERIFY(RunTo(startMs + 100.0 * tick));
         view.CountdownTick();
     }
     QCOMPARE(view.Controller().State(), sc_none);
+    QVERIFY(RunTo(travelStartMs - 150));
     view.CountdownTick(); // the eleventh second starts the run
     QVERIFY(!view.IsCountdownRunning());
     QCOMPARE(view.Controller().State(), sc_start);

@@ -47,6 +47,8 @@ public:
     // One tick of the countdown timer.
     void CountdownTick();
     bool IsCountdownRunning() const;
+    // The countdown's timer (tests tick the countdown on the machine's time instead).
+    QTimer* CountdownTimer() const { return FMeasurementStartTimer; }
     // The titles and texts in the current language and units, then a redraw.
     void Translate();
     // Runs a pending redraw at once (tests, screenshots).
