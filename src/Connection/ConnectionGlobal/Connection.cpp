@@ -76,6 +76,7 @@ bool TConnection::SetResult(TConnectionError result) {
 bool TConnection::GetAvailableDevices(std::vector<std::string>& DeviceList) {
     FConnection.DestroyUnused();
     FDevicesList.Clear();
+    FSearchNotices.clear();
     // USB first; Bluetooth discovery only when the USB enumeration worked; then every other
     // registered type.
     bool searched = false;
@@ -100,14 +101,20 @@ bool TConnection::GetAvailableDevices(std::vector<std::string>& DeviceList) {
 // libftdi and as /dev/ttyUSB*).
 void TConnection::SearchType(TConnectionType type, bool& searched) {
     TDevicesIdList found;
+    std::string notice;
     const std::optional<TConnectionError> result =
         FRegistry.IsRegistered(type)
             ? std::optional(Guarded(
                   "device search",
-                  [&] { return FRegistry.Search(type, found).value_or(TConnectionError::_ok); }))
+                  [&] {
+                      return FRegistry.Search(type, found, &notice).value_or(TConnectionError::_ok);
+                  }))
             : std::nullopt;
     if (!result) {
         return;
+    }
+    if (!notice.empty()) {
+        FSearchNotices[type] = notice;
     }
     searched = true;
     FError = *result;
@@ -121,6 +128,11 @@ void TConnection::SearchType(TConnectionType type, bool& searched) {
             FDevicesList.Add(device);
         }
     }
+}
+
+std::string TConnection::SearchNotice(TConnectionType type) const {
+    const auto it = FSearchNotices.find(type);
+    return it == FSearchNotices.end() ? std::string() : it->second;
 }
 
 bool TConnection::SetDeviceID(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +79,9 @@ public:
     TDeviceID SelectedDevice() const;
     // Main thread only: the result of the last search.
     const TDevicesIdList& DevicesList() const { return FDevicesList; }
+    // Main thread only: what the last search of a type had to say (no Bluetooth radio, say);
+    // empty when it had nothing to say.
+    std::string SearchNotice(TConnectionType type) const;
     bool IsConnected() const { return FConnected; }
     TConnectionError Error() const { return FError; }
     std::uint64_t WatchdogTimeout() const { return FWatchdogTimeout.load(); }
@@ -111,6 +115,7 @@ private:
     std::atomic<bool> FConnected{false};
     std::atomic<TConnectionError> FError{TConnectionError::_ok};
     TDevicesIdList FDevicesList;
+    std::map<TConnectionType, std::string> FSearchNotices;
     std::atomic<std::uint64_t> FWatchDogCounter{0};
     std::atomic<bool> FIsVedaziderVersion{false};
 

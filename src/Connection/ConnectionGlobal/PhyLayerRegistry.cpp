@@ -40,8 +40,8 @@ std::unique_ptr<TPhyLayer> TPhyLayerRegistry::Create(TConnectionType type) const
     return entry->Factory();
 }
 
-std::optional<TConnectionError> TPhyLayerRegistry::Search(TConnectionType type,
-                                                          TDevicesIdList& list) const {
+std::optional<TConnectionError>
+TPhyLayerRegistry::Search(TConnectionType type, TDevicesIdList& list, std::string* notice) const {
     const std::optional<TEntry> entry = Find(type);
     if (!entry) {
         return std::nullopt;
@@ -53,7 +53,11 @@ std::optional<TConnectionError> TPhyLayerRegistry::Search(TConnectionType type,
     if (!layer) {
         return TConnectionError::_error;
     }
-    return layer->IOEnumDevices(list);
+    const TConnectionError result = layer->IOEnumDevices(list);
+    if (notice != nullptr) {
+        *notice = layer->IOLastErrorText();
+    }
+    return result;
 }
 
 std::vector<TConnectionType> TPhyLayerRegistry::Types() const {

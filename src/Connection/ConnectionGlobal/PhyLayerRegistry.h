@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Connection/ConnectionGlobal/PhyLayer.h"
@@ -27,8 +28,10 @@ public:
     bool IsRegistered(TConnectionType type) const;
     // A new layer for the type, or none when no layer is registered for it.
     std::unique_ptr<TPhyLayer> Create(TConnectionType type) const;
-    // Runs the type's search; nothing when the type is not registered.
-    std::optional<TConnectionError> Search(TConnectionType type, TDevicesIdList& list) const;
+    // Runs the type's search; nothing when the type is not registered. Notice receives what
+    // the searching layer has to say (no radio, say); empty for a search hook.
+    std::optional<TConnectionError> Search(TConnectionType type, TDevicesIdList& list,
+                                           std::string* notice = nullptr) const;
     // Registered types in enumeration order.
     std::vector<TConnectionType> Types() const;
 

@@ -11,6 +11,9 @@
 #include "Common/XdgPaths.h"
 #include "Common/qt/AppStyle.h"
 #include "Common/qt/QtMainLoop.h"
+#include "Connection/ConnectionGlobal/BTConnection.h"
+#include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
+#include "Connection/qt/QtBluetoothKit.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/qt/Loading.h"
@@ -18,6 +21,7 @@
 #include "Shell/qt/Startup.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/ScenarioJson.h"
+#include "Simulator/SimulatedBluetoothKit.h"
 #include "Simulator/SimulatorPhyLayer.h"
 
 namespace {
@@ -60,8 +64,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption scenario(QStringLiteral("scenario"),
                                       QStringLiteral("Simulation scenario: a preset or a file."),
                                       QStringLiteral("name"));
+    const QCommandLineOption simulateBluetooth(
+        QStringLiteral("simulate-bluetooth"),
+        QStringLiteral("The simulated units are reached over a simulated Bluetooth link."));
     parser.addOption(simulate);
     parser.addOption(scenario);
+    parser.addOption(simulateBluetooth);
     parser.process(application);
 
     const TSingleInstance instance(TApplicationManager::GetAppName());
@@ -78,6 +86,11 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TQtMainLoop mainLoop;
+        // Bluetooth through the desktop's stack, or the simulated units as Bluetooth devices.
+        const bool bluetoothSimulated = parser.isSet(simulateBluetooth) && IsSimulationEnabled();
+        RegisterBluetooth(PhyLayerRegistry(), bluetoothSimulated
+                                                  ? SimulatedBluetoothKitFactory(&mainLoop)
+                                                  : QtBluetoothKitFactory());
         TMainForm form(mainLoop);
         form.Tablet();
         splash.CreateTimer(form.SplashSearch());
