@@ -74,7 +74,7 @@ TEST(EndToEnd, SearchListsTheSimulatedUnitsAndTheyConnect) {
     EXPECT_TRUE(rig.DetectorConnected);
     EXPECT_TRUE(rig.LaserConnected);
     EXPECT_TRUE(rig.DetectorConnection.CheckConnection());
-    EXPECT_TRUE(rig.LaserTx->IsRunning());
+    EXPECT_TRUE(rig.Threads->LaserTx->IsRunning());
 }
 
 // The spot of a turning spindle, through connection, link threads and device record, lies on

@@ -55,6 +55,41 @@ private:
     std::vector<TXYDataValues> FValues;
 };
 
+// The four link threads of a detector and a laser connection, started as at start-up and
+// stopped before the devices and connections they use go.
+class TLinkThreads {
+public:
+    TLinkThreads(TConnection& detectorConnection, T2D& detector, TConnection& laserConnection,
+                 T2D& laser)
+        : DetectorTx(std::make_unique<TDetectorTransmitterThread>(detectorConnection)),
+          DetectorRx(std::make_unique<TDetectorReceiverThread>(detectorConnection)),
+          LaserTx(std::make_unique<TLaserTransmitterThread>(laserConnection)),
+          LaserRx(std::make_unique<TLaserReceiverThread>(laserConnection)) {
+        DetectorTx->SetDevice(&detector);
+        DetectorRx->SetDevice(&detector);
+        LaserTx->SetDevice(&laser);
+        LaserRx->SetDevice(&laser);
+    }
+
+    ~TLinkThreads() {
+        for (auto* thread : {static_cast<TTransmitterThread*>(DetectorTx.get()),
+                             static_cast<TTransmitterThread*>(LaserTx.get())}) {
+            thread->Terminate();
+            thread->WaitFor();
+        }
+        for (auto* thread : {static_cast<TReceiverThread*>(DetectorRx.get()),
+                             static_cast<TReceiverThread*>(LaserRx.get())}) {
+            thread->Terminate();
+            thread->WaitFor();
+        }
+    }
+
+    std::unique_ptr<TDetectorTransmitterThread> DetectorTx;
+    std::unique_ptr<TDetectorReceiverThread> DetectorRx;
+    std::unique_ptr<TLaserTransmitterThread> LaserTx;
+    std::unique_ptr<TLaserReceiverThread> LaserRx;
+};
+
 // The application's side of a measuring set (connections, device objects and the four link
 // threads) on a simulated set whose time the test drives. The link threads and the devices
 // keep the real clock for their own short pauses; only the simulated machine runs on the
@@ -71,31 +106,12 @@ public:
         LaserConnection.GetAvailableDevices(names);
         // As at start-up: threads first, then the devices, then the connections (the laser
         // transmitting thread ends when it finds its connection up without a device).
-        DetectorTx = std::make_unique<TDetectorTransmitterThread>(DetectorConnection);
-        DetectorRx = std::make_unique<TDetectorReceiverThread>(DetectorConnection);
-        LaserTx = std::make_unique<TLaserTransmitterThread>(LaserConnection);
-        LaserRx = std::make_unique<TLaserReceiverThread>(LaserConnection);
-        DetectorTx->SetDevice(&Detector);
-        DetectorRx->SetDevice(&Detector);
-        LaserTx->SetDevice(&Laser);
-        LaserRx->SetDevice(&Laser);
+        Threads =
+            std::make_unique<TLinkThreads>(DetectorConnection, Detector, LaserConnection, Laser);
         DetectorConnected = DetectorConnection.SetDeviceID(Set->DeviceName(TSimUnit::Detector)) &&
                             DetectorConnection.Connect();
         LaserConnected = LaserConnection.SetDeviceID(Set->DeviceName(TSimUnit::Laser)) &&
                          LaserConnection.Connect();
-    }
-
-    ~TSimulatedRig() {
-        for (auto* thread : {static_cast<TTransmitterThread*>(DetectorTx.get()),
-                             static_cast<TTransmitterThread*>(LaserTx.get())}) {
-            thread->Terminate();
-            thread->WaitFor();
-        }
-        for (auto* thread : {static_cast<TReceiverThread*>(DetectorRx.get()),
-                             static_cast<TReceiverThread*>(LaserRx.get())}) {
-            thread->Terminate();
-            thread->WaitFor();
-        }
     }
 
     bool AllAcknowledged(int timeoutMs = 20000) {
@@ -117,10 +133,7 @@ public:
     bool LaserConnected = false;
     T2D Detector;
     T2D Laser;
-    std::unique_ptr<TDetectorTransmitterThread> DetectorTx;
-    std::unique_ptr<TDetectorReceiverThread> DetectorRx;
-    std::unique_ptr<TLaserTransmitterThread> LaserTx;
-    std::unique_ptr<TLaserReceiverThread> LaserRx;
+    std::unique_ptr<TLinkThreads> Threads;
 };
 
 } // namespace kyr5::test

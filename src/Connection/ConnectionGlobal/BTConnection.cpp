@@ -100,8 +100,14 @@ TConnectionError TBTConnection::IOEnumDevices(TDevicesIdList& DevicesList) {
             if (!HasAvailableRadio(found.radioAddress)) {
                 continue;
             }
+            // Heard by several radios, a device is listed once, through the first.
+            bool listed = false;
+            for (const TDeviceID& device : DevicesList) {
+                listed = listed || (device.FconnectionType == TConnectionType::_bt &&
+                                    device.FBTAddress == found.devAddress);
+            }
             const std::string name = kit.RemoteName(found.radioAddress, found.devAddress);
-            if (IsAcceptedDevice(name)) {
+            if (!listed && IsAcceptedDevice(name)) {
                 DevicesList.Add(TDeviceID(TConnectionType::_bt, name, SerialNumberFromName(name),
                                           found.radioAddress, found.devAddress));
             }
@@ -186,6 +192,14 @@ TConnectionError TBTConnection::IOGetReadDataCount(std::uint32_t& Size) {
     }
     Size = FDataBuffer.Count();
     return TConnectionError::_ok;
+}
+
+bool TBTConnection::IOWaitForData(std::uint32_t timeoutMs) {
+    if (!IsConnected()) {
+        return false;
+    }
+    FDataBuffer.WaitForData(timeoutMs);
+    return true;
 }
 
 void RegisterBluetooth(TPhyLayerRegistry& registry, TBluetoothKitFactory kitFactory,

@@ -47,6 +47,8 @@ public:
     TConnectionError IORead(std::uint8_t* Bufor, std::uint32_t& size) override;
     TConnectionError IOGetReadDataCount(std::uint32_t& Size) override;
     std::string IOGetDriverVersion() override { return {}; }
+    // The receiving thread sleeps until the kit has delivered bytes, not in a polling cycle.
+    bool IOWaitForData(std::uint32_t timeoutMs) override;
     std::string IOLastErrorText() const override { return FLastError; }
 
     // The devices the last enumeration heard of, named or not.

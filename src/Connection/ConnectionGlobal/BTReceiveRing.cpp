@@ -1,6 +1,7 @@
 #include "Connection/ConnectionGlobal/BTReceiveRing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace kyr5 {
@@ -31,12 +32,22 @@ void TBTReceiveRing::Write(const std::uint8_t* data, std::size_t size) {
     if (size < toEnd) {
         std::memcpy(FData.data() + w, data, size);
         FWrite.store(w + static_cast<std::uint32_t>(size), std::memory_order_release);
-        return;
+    } else {
+        std::memcpy(FData.data() + w, data, toEnd);
+        const auto rest = static_cast<std::uint32_t>(size - toEnd);
+        std::memcpy(FData.data(), data + toEnd, rest);
+        FWrite.store(rest, std::memory_order_release);
     }
-    std::memcpy(FData.data() + w, data, toEnd);
-    const auto rest = static_cast<std::uint32_t>(size - toEnd);
-    std::memcpy(FData.data(), data + toEnd, rest);
-    FWrite.store(rest, std::memory_order_release);
+    // Taking the lock orders the wake-up after a reader's check, so none is missed.
+    { std::lock_guard lock(FWaitLock); }
+    FWake.notify_one();
+}
+
+bool TBTReceiveRing::WaitForData(std::uint32_t timeoutMs) {
+    std::unique_lock lock(FWaitLock);
+    return FWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return FWrite.load(std::memory_order_acquire) != FRead.load(std::memory_order_acquire);
+    });
 }
 
 std::uint32_t TBTReceiveRing::Waiting(std::uint32_t write, std::uint32_t read) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -28,6 +29,8 @@ public:
     std::uint32_t Count();
     // Reader: copies up to size bytes from the read position; size receives the count.
     void Read(std::uint8_t* buffer, std::uint32_t& size);
+    // Reader: waits until bytes are waiting or timeoutMs has passed; true when bytes wait.
+    bool WaitForData(std::uint32_t timeoutMs);
 
     // For tests: place both positions.
     void SetPositions(std::uint32_t write, std::uint32_t read);
@@ -41,6 +44,9 @@ private:
     std::atomic<std::uint32_t> FWrite{0};
     std::atomic<std::uint32_t> FRead{0};
     std::mutex FReadLock;
+    // Wakes a waiting reader when the writer has published new bytes.
+    std::mutex FWaitLock;
+    std::condition_variable FWake;
 };
 
 } // namespace kyr5
