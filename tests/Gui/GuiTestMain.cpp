@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         {"StraightnessScreen", kyr5::test::RunStraightnessScreenTests},
         {"SquarenessScreen", kyr5::test::RunSquarenessScreenTests},
         {"StraightnessSeriesScreen", kyr5::test::RunStraightnessSeriesScreenTests},
+        {"BluetoothWindow", kyr5::test::RunBluetoothWindowTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

@@ -39,6 +39,7 @@ void TManualConnectionController::searchDevices() {
         std::vector<std::string> names;
         FDetectorDevice->GetAvailableDevices(names);
         FDevicesList.Assign(FDetectorDevice->DevicesList());
+        FBluetoothRadioMissing = !FDetectorDevice->SearchNotice(TConnectionType::_bt).empty();
     }
     SetState(TConnectionState::_endDiscovery);
 }

@@ -35,6 +35,8 @@ public:
     TConnectionState State() const { return FManualConnectionState.load(); }
     // Main thread only: the devices found by the last search.
     const TDevicesIdList& DevicesList() const { return FDevicesList; }
+    // Main thread only: the last search found no usable Bluetooth radio on the PC.
+    bool BluetoothRadioMissing() const { return FBluetoothRadioMissing; }
     TConnection* DetectorConnection() const { return FDetectorDevice; }
     TConnection* LaserConnection() const { return FLaserDevice; }
 
@@ -45,6 +47,7 @@ private:
 
     TConnection* FDetectorDevice = nullptr;
     TDevicesIdList FDevicesList;
+    bool FBluetoothRadioMissing = false;
     bool FIsDestroying = false;
     TConnection* FLaserDevice = nullptr;
     std::atomic<TConnectionState> FManualConnectionState{TConnectionState::_endConnection};

@@ -252,6 +252,12 @@ void TManualConnectionView::OnTimer() {
 }
 
 std::string TManualConnectionView::CombinedConnectionText() const {
+    // After a search without a Bluetooth radio the line says why no Bluetooth unit is
+    // listed; the other types are listed all the same.
+    const std::string notice = FController.State() == TConnectionState::_endDiscovery &&
+                                       FController.BluetoothRadioMissing()
+                                   ? FLang.GetString("NoBTModules", "No BT modules") + ". "
+                                   : std::string();
     auto up = [](TConnection* connection) {
         return connection != nullptr && connection->CheckConnection();
     };
@@ -262,7 +268,7 @@ std::string TManualConnectionView::CombinedConnectionText() const {
     const std::string laser = up(FDevices.LaserConnection)
                                   ? FLang.GetString("LaserConnected", "Laser: connected")
                                   : FLang.GetString("LaserDisconnected", "Laser: disconnected");
-    return detector + " " + laser;
+    return notice + detector + " " + laser;
 }
 
 std::string TManualConnectionView::ConnectionText(TConnectionState state) const {
