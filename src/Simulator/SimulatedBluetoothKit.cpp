@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "Simulator/SimulatorPhyLayer.h"
 
@@ -84,28 +85,40 @@ private:
             Close();
             return;
         }
-        std::size_t budget = SIZE_MAX;
-        if (FKit.FOptions.BytesPerSecond != 0) {
-            FAllowance += static_cast<double>(FKit.FOptions.BytesPerSecond) *
-                          static_cast<double>(elapsedMs) / 1000.0;
-            budget = static_cast<std::size_t>(FAllowance);
-        }
+        // What the unit sent is on the air for the latency, then delivered as the link's
+        // rate allows.
+        const std::uint64_t now = FKit.FClock.NowMs();
         std::array<std::uint8_t, 1024> buffer{};
-        while (budget > 0) {
-            std::size_t available = 0;
-            if (!FKit.FSet->Available(unit, available) || available == 0) {
-                break;
-            }
-            std::size_t size = std::min({available, buffer.size(), budget});
+        std::size_t available = 0;
+        while (FKit.FSet->Available(unit, available) && available != 0) {
+            std::size_t size = std::min(available, buffer.size());
             if (!FKit.FSet->Read(unit, buffer.data(), size) || size == 0) {
                 break;
             }
-            budget -= size;
+            FInFlight.push_back({now + FKit.FOptions.LatencyMs,
+                                 std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size)});
+        }
+        double budget = std::numeric_limits<double>::infinity();
+        if (FKit.FOptions.BytesPerSecond != 0) {
+            FAllowance += static_cast<double>(FKit.FOptions.BytesPerSecond) *
+                          static_cast<double>(elapsedMs) / 1000.0;
+            budget = FAllowance;
+        }
+        while (!FInFlight.empty() && FInFlight.front().DueMs <= now && budget >= 1) {
+            std::vector<std::uint8_t>& bytes = FInFlight.front().Bytes;
+            const std::size_t size =
+                std::min(bytes.size(), static_cast<std::size_t>(std::min(budget, 1e9)));
+            if (OnData) {
+                OnData(bytes.data(), size);
+            }
+            budget -= static_cast<double>(size);
             if (FKit.FOptions.BytesPerSecond != 0) {
                 FAllowance -= static_cast<double>(size);
             }
-            if (OnData) {
-                OnData(buffer.data(), size);
+            if (size == bytes.size()) {
+                FInFlight.pop_front();
+            } else {
+                bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
             }
         }
     }
@@ -117,6 +130,7 @@ private:
         }
         FState = TRfCommState::Disconnected;
         FAllowance = 0;
+        FInFlight.clear();
     }
 
     TSimulatedBluetoothKit& FKit;
@@ -124,6 +138,11 @@ private:
     std::atomic<int> FUnit{-1};
     TSimUnit FPending = TSimUnit::Detector;
     double FAllowance = 0;
+    struct TInFlight {
+        std::uint64_t DueMs = 0;
+        std::vector<std::uint8_t> Bytes;
+    };
+    std::deque<TInFlight> FInFlight;
 };
 
 TSimulatedBluetoothKit::TSimulatedBluetoothKit(std::shared_ptr<TSimulatedSet> set, TOptions options,
@@ -176,8 +195,8 @@ std::string TSimulatedBluetoothKit::RemoteName(std::uint64_t, std::uint64_t devi
     if (const auto unit = UnitAt(device)) {
         return BluetoothName(*FSet, *unit);
     }
-    if (FOptions.Stranger && FOptions.Stranger->first == device) {
-        return FOptions.Stranger->second;
+    if (FOptions.StrangerAddress != 0 && FOptions.StrangerAddress == device) {
+        return FOptions.StrangerName;
     }
     return {};
 }
@@ -220,8 +239,8 @@ void TSimulatedBluetoothKit::Pump() {
                 OnDeviceFound(radio, device);
             }
         }
-        if (FOptions.Stranger && OnDeviceFound) {
-            OnDeviceFound(radio, FOptions.Stranger->first);
+        if (FOptions.StrangerAddress != 0 && OnDeviceFound) {
+            OnDeviceFound(radio, FOptions.StrangerAddress);
         }
         if (OnDiscoveryCompleted) {
             OnDiscoveryCompleted(radio);

@@ -27,10 +27,13 @@ public:
     // What the simulated radios and air are like.
     struct TOptions {
         std::vector<TBluetoothRadio> Radios{{0x00A0B0C0D001, true}};
-        // A device that is not part of the set, found by every discovery.
-        std::optional<std::pair<std::uint64_t, std::string>> Stranger;
+        // A device that is not part of the set, found by every discovery (0: none).
+        std::uint64_t StrangerAddress = 0;
+        std::string StrangerName;
         // Bytes a link carries to the PC per second; 0: as fast as the units send.
         std::uint32_t BytesPerSecond = 0;
+        // How long the bytes of a unit take to reach the PC.
+        std::uint32_t LatencyMs = 0;
         // Discovery lasts this long after it starts.
         std::uint32_t DiscoveryMs = 200;
         std::uint32_t PumpMs = 10;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <thread>
 
 #include "Common/ManualMainLoop.h"
 #include "Connection/ConnectionGlobal/BTConnection.h"
+#include "Device/Service/CalibrationCommunicationManager.h"
 #include "SimulatedRig.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedBluetoothKit.h"
@@ -101,7 +103,8 @@ const std::string kLaserName = "KYR5L_BT_SIM_000002";
 TEST(BluetoothEndToEnd, DiscoveryListsTheUnitsAndTheyConnect) {
     TSimulatedBluetoothKit::TOptions options;
     options.Radios = {{0xA1, true}, {0xA2, true}};
-    options.Stranger = std::make_pair(0x99, std::string("Phone"));
+    options.StrangerAddress = 0x99;
+    options.StrangerName = "Phone";
     TBluetoothRig rig(SpindleScenario(), options);
     std::sort(rig.Found.begin(), rig.Found.end());
     // Each radio hears both units; the list holds each once and not the phone.
@@ -189,6 +192,59 @@ TEST(BluetoothEndToEnd, SilenceTripsTheWatchdogAndAReconnectRecovers) {
     rig.RunMachine(1000);
     ASSERT_TRUE(rig.PumpUntil([&] { return log.Count() >= before + 50; }));
     EXPECT_TRUE(rig.DetectorConnection.CheckConnection());
+}
+
+// A calibration table written over a slow link: the first answers come later than the
+// watchdog's five seconds of link time, the write holds the watchdog off meanwhile, and the
+// table arrives whole.
+TEST(BluetoothEndToEnd, ASlowLinkCarriesACalibrationTableWithoutTrippingTheWatchdog) {
+    TSimulatedBluetoothKit::TOptions options;
+    options.BytesPerSecond = 400;
+    options.LatencyMs = TConnection::kWatchdogTimeoutMs + 1000;
+    TBluetoothRig rig(TScenarioBuilder("calibration-bt").Static(0, 0).Noise(0).Hold(600000).Build(),
+                      options);
+    ASSERT_TRUE(rig.Connect(rig.DetectorConnection, kDetectorName));
+    TCalibrationCommunicationManager manager(rig.Detector.Transmitter(), SystemClock(),
+                                             WatchdogSuspender({&rig.DetectorConnection}));
+    TCalibrationData& data = manager.Data();
+    data.SetNumberOfPointsInRow(4);
+    data.FPitch = 10.0;
+    data.createLists(data.FErrorPointList);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            data.FErrorPointList[i].push_back(TPoint3D{0.25F * j, -0.5F * i, 0});
+        }
+    }
+    const std::uint64_t start = rig.LinkClock.NowMs();
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        manager.sendCalibrationData();
+        written = true;
+    });
+    bool linkHeld = true;
+    const bool finished = rig.PumpUntil([&] {
+        linkHeld = linkHeld && rig.DetectorConnection.CheckConnection();
+        return written.load() && rig.Set->WithDetector([](TSimulatedDetector& d) {
+            return d.CalibrationTable().CompletedWrites() == 1;
+        });
+    });
+    writer.join();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(linkHeld);
+    EXPECT_GT(rig.LinkClock.NowMs() - start, TConnection::kWatchdogTimeoutMs);
+    EXPECT_EQ(manager.State(), _endFrameSent);
+    const std::string file = rig.Set->WithDetector([](TSimulatedDetector& d) {
+        return d.CalibrationTable().ToTableFile(d.ScaleX(), d.ScaleY());
+    });
+    // Every point as written: nominal positions 10 apart from (-15, 15), plus the errors of
+    // the list (X 0.25 a column, Y -0.5 a row, the first list row at the top).
+    EXPECT_NE(file.find("-15.000;15.000;0.000\n-4.750;15.000;0.000\n5.500;15.000;0.000\n"
+                        "15.750;15.000;0.000\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("15.750;-16.500;0.000"), std::string::npos) << file;
+    // The watchdog is back once the write is over.
+    EXPECT_EQ(rig.DetectorConnection.WatchdogTimeout(), TConnection::kWatchdogTimeoutMs);
 }
 
 TEST(BluetoothEndToEnd, WithoutARadioTheSearchSaysSoAndListsTheOtherTypes) {
