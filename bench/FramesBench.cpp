@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "Common/EventLoop.h"
+#include "Connection/ConnectionGlobal/BTConnection.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
 #include "Connection/Frames/Frame32BitCRC.h"
@@ -21,6 +23,7 @@
 #include "Connection/Frames/TransmitterThread.h"
 #include "Device/2D.h"
 #include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatedBluetoothKit.h"
 #include "Simulator/SimulatorPhyLayer.h"
 
 namespace {
@@ -211,5 +214,61 @@ BENCHMARK(BM_SimulatedLinkThreads)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// The four link threads connected to both simulated units over the simulated Bluetooth kit,
+// whose events a main loop delivers on its own thread (as the window's event loop does);
+// no stream. Counts the main loop's work too.
+void BM_BluetoothIdleLink(benchmark::State& state) {
+    auto set = std::make_shared<TSimulatedSet>(TScenarioBuilder("idle").Build(), SystemClock());
+    TPhyLayerRegistry registry;
+    std::unique_ptr<TEventLoop> loop;
+    std::mutex lock;
+    std::condition_variable ready;
+    bool connected = false;
+    bool done = false;
+    TConnection detectorConnection(SystemClock(), registry);
+    TConnection laserConnection(SystemClock(), registry);
+    std::thread mainThread([&] {
+        loop = std::make_unique<TEventLoop>();
+        RegisterBluetooth(registry, [&] {
+            return std::make_unique<TSimulatedBluetoothKit>(set, TSimulatedBluetoothKit::TOptions{},
+                                                            loop.get());
+        });
+        std::vector<std::string> names;
+        detectorConnection.GetAvailableDevices(names);
+        laserConnection.GetAvailableDevices(names);
+        const bool up =
+            detectorConnection.SetDeviceID("KYR5D_BT_SIM_000001") && detectorConnection.Connect() &&
+            laserConnection.SetDeviceID("KYR5L_BT_SIM_000002") && laserConnection.Connect();
+        {
+            std::lock_guard guard(lock);
+            connected = up;
+            done = true;
+        }
+        ready.notify_all();
+        loop->Run();
+        // The layers and their kits belong to this thread.
+        detectorConnection.ClearConnection();
+        laserConnection.ClearConnection();
+    });
+    {
+        std::unique_lock guard(lock);
+        ready.wait(guard, [&] { return done; });
+    }
+    if (!connected) {
+        loop->Quit();
+        mainThread.join();
+        state.SkipWithError("the simulated units did not connect over Bluetooth");
+        return;
+    }
+    double percent = 0;
+    for (auto _ : state) {
+        percent = LinkThreadsCpuPercent(detectorConnection, laserConnection, [](T2D&) {});
+    }
+    loop->Quit();
+    mainThread.join();
+    state.counters["cpu_percent_of_core"] = percent;
+}
+BENCHMARK(BM_BluetoothIdleLink)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
