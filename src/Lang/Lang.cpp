@@ -79,7 +79,9 @@ std::vector<fs::path> TLang::DefaultFolders() {
     std::vector<fs::path> folders;
     const fs::path executable = ExecutableFolder();
     if (!executable.empty()) {
+        // Beside the program (the build tree), or in its installed share folder.
         folders.push_back(executable / "Languages");
+        folders.push_back(executable.parent_path() / "share" / "kyr5" / "Languages");
     }
     std::error_code error;
     const fs::path working = fs::current_path(error);
