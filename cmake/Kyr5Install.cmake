@@ -14,10 +14,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Languages/ DESTINATION ${CMAKE_INSTALL_D
 
 # In the build tree the programs find the language files through a link beside them.
 foreach(program ${KYR5_INSTALLED_PROGRAMS})
-  add_custom_command(TARGET ${program} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E create_symlink ${PROJECT_SOURCE_DIR}/Languages
-            $<TARGET_FILE_DIR:${program}>/Languages
-    VERBATIM)
+  get_target_property(program_dir ${program} BINARY_DIR)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/Languages ${program_dir}/Languages SYMBOLIC)
 endforeach()
 
 # Desktop integration: menu entry, file types, icons, AppStream, the udev rule.
