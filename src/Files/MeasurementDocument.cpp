@@ -1,6 +1,7 @@
 #include "Files/MeasurementDocument.h"
 
 #include "Records/DateTime.h"
+#include "Records/FileIO.h"
 #include "Records/MeasurementFile.h"
 #include "Records/XMLFileHelper.h"
 #include "Records/XMLHelper.h"
@@ -50,6 +51,27 @@ bool ReadMeasurementDocument(const TMemoryStream& Document, TMeasurementInfo& In
     Config.LoadFromXML(Parameters);
     Info.SetFileName(path.filename().string());
     return true;
+}
+
+} // namespace kyr5
+
+namespace kyr5 {
+
+std::optional<TMeasurementType> MeasurementTypeOfFile(const std::filesystem::path& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    TMemoryStream fileData(std::move(*bytes));
+    TMemoryStream document;
+    TMemoryStream seriesSection;
+    TMeasurementInfo info;
+    TMeasurementConfig config;
+    if (!LoadMeasurementContainer(fileData, document, seriesSection) ||
+        !ReadMeasurementDocument(document, info, config, path)) {
+        return std::nullopt;
+    }
+    return config.MeasurementType();
 }
 
 } // namespace kyr5

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "Records/MeasurementConfig.h"
 #include "Records/MeasurementInfo.h"
@@ -26,5 +27,9 @@ bool LoadMeasurementContainer(TMemoryStream& FileData, TMemoryStream& Document,
 // false when the section holds no "File" document.
 bool ReadMeasurementDocument(const TMemoryStream& Document, TMeasurementInfo& Info,
                              TMeasurementConfig& Config, const std::filesystem::path& path);
+
+// The measurement type a measurement file declares; none when the file cannot be read or
+// is not a measurement file.
+std::optional<TMeasurementType> MeasurementTypeOfFile(const std::filesystem::path& path);
 
 } // namespace kyr5

@@ -2,6 +2,7 @@
 // threads. The simulated machine runs on the test's clock, so the travel lies where the
 // test puts it; the countdown is ticked by the test.
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <numbers>
 
@@ -11,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -20,6 +22,8 @@
 #include <QToolButton>
 #include <QXYSeries>
 
+#include "Axial/AxialMeasController.h"
+#include "Axial/qt/AxialMeasurementAllFrame.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/ConverterUnit.h"
@@ -87,6 +91,7 @@ private slots:
     void cleanup();
     void semiAutomaticRunShowsWhatTheEvaluationGivesAndTheInjectedProfile();
     void loadedFileFollowsTheRelationSettingsAndTheUnits();
+    void aFileNamedOnTheCommandLineOpensInItsScreen();
 
 private:
     void StartWindow(const TScenario& scenario);
@@ -343,6 +348,43 @@ void TStraightnessScreenTest::loadedFileFollowsTheRelationSettingsAndTheUnits() 
     units.SetUnitSystem(TUnitSystem::_metric);
     units.update();
     QTRY_VERIFY(frame->lblResult->text().endsWith(QStringLiteral("[µm]")));
+}
+
+// What a double-click in the file manager does: the file opens in its measurement's screen,
+// loaded; a file that is not a measurement says so and opens nothing.
+void TStraightnessScreenTest::aFileNamedOnTheCommandLineOpensInItsScreen() {
+    StartWindow(TScenarioBuilder("open-file").Hold(2000).Build());
+    TMeasurementConfig config(_mt_straightness);
+    config.SetEndPosition(100);
+    TMeasurementData data;
+    for (int k = 0; k <= 20; ++k) {
+        data.Serie.push_back(TDPoint3D(0.001 * k, -0.002 * k + 0.003 * (k % 3), 5.0 * k));
+    }
+    QTemporaryDir folder;
+    const std::filesystem::path straightness =
+        QDir(folder.path()).filePath("run.kyr4").toStdString();
+    QVERIFY(ExportData::Execute(straightness, config, data));
+    QVERIFY(FForm->OpenMeasurementFile(straightness));
+    TTStraightnessFrame* frame = FForm->StraightnessFrame();
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->pgcMeasurement->currentWidget(), frame->tbshtStatistic);
+    QCOMPARE(frame->View().Controller().Serie().size(), std::size_t{21});
+    QVERIFY(frame->lblResult->text().startsWith(QStringLiteral("Straightness: X ")));
+
+    // An axial file: the axial screen with its two series.
+    const std::filesystem::path axial =
+        std::filesystem::path(KYR5_TEST_DATA_DIR) / "Cli" / "two_series.kyr1";
+    QVERIFY(FForm->OpenMeasurementFile(axial));
+    QVERIFY(FForm->AxialFrame() != nullptr && FForm->AxialFrame()->isVisible());
+    QCOMPARE(FForm->Manager().AxialController().SeriesCount(), std::size_t{2});
+
+    // Not a measurement file: a message, nothing opened, no dialog left answered.
+    const std::filesystem::path text = QDir(folder.path()).filePath("notes.kyr1").toStdString();
+    std::ofstream(text) << "not a measurement";
+    QString message;
+    AnswerNextMessageBox(QMessageBox::Ok, &message);
+    QVERIFY(!FForm->OpenMeasurementFile(text));
+    QVERIFY2(message.contains(QStringLiteral("not a measurement file")), qPrintable(message));
 }
 
 // With KYR5_SCREENSHOT_DIR set: the set-up or measurement page at two sizes, one German.

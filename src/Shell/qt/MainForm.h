@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -102,6 +103,9 @@ public:
     TLoading::TSearch SplashSearch();
     // The exit question; Yes lets the window close.
     bool AskExit();
+    // Opens a measurement file in the screen of its measurement, loaded as the screen's load
+    // button would; false, with a message, when it is not a measurement file.
+    bool OpenMeasurementFile(const std::filesystem::path& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +125,8 @@ private:
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
     void OnPageChanged(int index);
+    // The file OpenMeasurementFile hands to the next load dialog of a screen, once.
+    std::unique_ptr<TOpenDialog> TakeFileToOpen();
     void BindConnectionPanel();
     void CreateMethodChoice();
     void ChooseMethod(const QString& page, const char* captionKey, const char* captionDefault);
@@ -138,6 +144,7 @@ private:
 
     TQtMainLoop& FMainLoop;
     TOptions FOptions;
+    std::filesystem::path FFileToOpen;
     std::unique_ptr<TApplicationManager> FManager;
     std::unique_ptr<TViewManager> FViewManager;
     std::unique_ptr<TObjectHandler> FTabHandler;

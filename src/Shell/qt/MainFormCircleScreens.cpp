@@ -69,7 +69,12 @@ TCircleScreenContext TMainForm::CircleScreenContext(TCircleScreenKind kind) {
     context.Rotation = &manager->ChartRotation();
     context.GlobalInfo = &manager->MeasurementInfo();
     auto factory = FOptions.CircleFileDialog;
-    context.Dialog = [manager, kind, factory](QWidget* parent, TCircleFileDialog dialog) {
+    context.Dialog = [this, manager, kind, factory](QWidget* parent, TCircleFileDialog dialog) {
+        if (dialog == TCircleFileDialog::LoadMeasurement) {
+            if (auto fixed = TakeFileToOpen()) {
+                return fixed;
+            }
+        }
         return factory ? factory(parent, dialog, kind)
                        : ToolkitDialog(manager->Lang(), parent, dialog, kind);
     };

@@ -45,7 +45,12 @@ QWidget* TMainForm::CreateSquarenessFrame(QWidget* page) {
     context.Converter = &manager->RawValueConverter();
     context.GlobalInfo = &manager->MeasurementInfo();
     auto factory = FOptions.SquarenessFileDialog;
-    context.Dialog = [manager, factory](QWidget* parent, TSquarenessFileDialog kind) {
+    context.Dialog = [this, manager, factory](QWidget* parent, TSquarenessFileDialog kind) {
+        if (kind == TSquarenessFileDialog::LoadSerie) {
+            if (auto fixed = TakeFileToOpen()) {
+                return fixed;
+            }
+        }
         return factory ? factory(parent, kind)
                        : SquarenessToolkitDialog(manager->Lang(), parent, kind);
     };

@@ -50,7 +50,12 @@ QWidget* TMainForm::CreateStraightnessFrame(QWidget* page) {
     context.DetectorConnection = &manager->DetectorConnection();
     context.Detector = &manager->DetectorDevice();
     auto factory = FOptions.StraightnessFileDialog;
-    context.Dialog = [manager, factory](QWidget* parent, TStraightnessFileDialog dialog) {
+    context.Dialog = [this, manager, factory](QWidget* parent, TStraightnessFileDialog dialog) {
+        if (dialog == TStraightnessFileDialog::LoadMeasurement) {
+            if (auto fixed = TakeFileToOpen()) {
+                return fixed;
+            }
+        }
         return factory ? factory(parent, dialog)
                        : StraightnessToolkitDialog(manager->Lang(), parent, dialog);
     };

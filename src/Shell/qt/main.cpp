@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
     parser.addOption(simulate);
     parser.addOption(scenario);
     parser.addOption(simulateBluetooth);
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A measurement file to open (.kyr1, .kyr4)."),
+                                 QStringLiteral("[file]"));
     parser.process(application);
 
     const TSingleInstance instance(TApplicationManager::GetAppName());
@@ -101,6 +104,11 @@ int main(int argc, char** argv) {
             form.setGeometry(screen->availableGeometry());
         }
         form.showMaximized();
+        if (!parser.positionalArguments().isEmpty()) {
+            const std::filesystem::path file =
+                parser.positionalArguments().constFirst().toStdString();
+            QTimer::singleShot(0, &form, [&form, file] { form.OpenMeasurementFile(file); });
+        }
         QTimer::singleShot(0, &form, [&sinceStart] {
             Log().info("Main window shown {} ms after start", sinceStart.elapsed());
             Log().flush();
