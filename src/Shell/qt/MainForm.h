@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
+#include "Shell/qt/ServiceContext.h"
 #include "Squareness/qt/SquarenessScreenContext.h"
 #include "Straightness/qt/StraightnessScreenContext.h"
 
@@ -35,6 +37,7 @@ class TObjectHandler;
 class TQtConnectionPanel;
 class TQtMainLoop;
 class TServiceBasicInfoView;
+class TServiceDeviceSelector;
 class TServicePassword;
 class TTABLET;
 class TViewManager;
@@ -65,6 +68,9 @@ public:
         // Makes the file dialogs of the squareness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
+        // Makes the save dialogs of the service pages; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)>
+            ServiceFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -98,6 +104,8 @@ public:
     // The page callback of the frames: selects a page by name.
     void SelectPageByName(const QString& name);
     bool IsServiceModeShown() const;
+    // The device the service pages work on.
+    TServiceDeviceSelector& ServiceSelector();
     // What the start-up splash watches and how it connects.
     TLoading::TSearch SplashSearch();
     // The exit question; Yes lets the window close.
@@ -121,6 +129,9 @@ private:
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
     void OnPageChanged(int index);
+    QWidget* CreateServicePage(QWidget* page);
+    TServiceContext ServiceContext();
+    void TranslateServicePages();
     void BindConnectionPanel();
     void CreateMethodChoice();
     void ChooseMethod(const QString& page, const char* captionKey, const char* captionDefault);
@@ -157,6 +168,8 @@ private:
     std::unique_ptr<TServicePassword> FServicePassword;
     QPointer<TAdjustmentForm> FAdjustmentForm;
     QPointer<TTABLET> FTablet;
+    TServiceDeviceSelector* FServiceSelector = nullptr;
+    std::vector<QPointer<QWidget>> FServicePages;
     std::map<QString, QString> FShownPageFactories; // pages whose frame lives while shown
     bool FExitConfirmed = false;
     const QEvent* FLastKeyEvent = nullptr;
