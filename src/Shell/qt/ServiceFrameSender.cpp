@@ -17,7 +17,7 @@ QDoubleSpinBox* NumberField(QWidget* parent, int decimals) {
     auto* field = new QDoubleSpinBox(parent);
     field->setDecimals(decimals);
     field->setRange(-1e9, 1e9);
-    field->setMinimumWidth(70);
+    field->setMinimumWidth(56);
     return field;
 }
 
@@ -59,18 +59,18 @@ TServiceFrameSender::TServiceFrameSender(const TServiceContext& context, QWidget
     }
     for (std::size_t i = 0; i < edFloat.size(); ++i) {
         const QString name = QStringLiteral("Float %1").arg(i + 1);
-        layout->addWidget(new QLabel(name, this), 4, static_cast<int>(i));
+        layout->addWidget(new QLabel(name, this), 5, static_cast<int>(i));
         edFloat[i] = NumberField(this, 5);
         edFloat[i]->setObjectName(QStringLiteral("edFloat%1").arg(i + 1));
         edFloat[i]->setAccessibleName(name);
-        layout->addWidget(edFloat[i], 5, static_cast<int>(i));
+        layout->addWidget(edFloat[i], 6, static_cast<int>(i));
     }
     btnSendInt->setObjectName(QStringLiteral("btnSendIntFrame"));
     btnSendFloat->setObjectName(QStringLiteral("btnSendFloatFrame"));
     FTexts.Caption(btnSendInt, "SendIntFrame", "Send int frame");
     FTexts.Caption(btnSendFloat, "SendFloatFrame", "Send float frame");
-    layout->addWidget(btnSendInt, 3, 4);
-    layout->addWidget(btnSendFloat, 5, 4);
+    layout->addWidget(btnSendInt, 4, 2, 1, 2);
+    layout->addWidget(btnSendFloat, 6, 2, 1, 2);
     connect(btnSendInt, &QPushButton::clicked, this, &TServiceFrameSender::SendIntFrame);
     connect(btnSendFloat, &QPushButton::clicked, this, &TServiceFrameSender::SendFloatFrame);
 }

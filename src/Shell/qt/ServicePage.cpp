@@ -1,6 +1,6 @@
 #include "Shell/qt/ServicePage.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -42,24 +42,27 @@ TServicePage::TServicePage(const TServiceContext& context, QWidget* parent) : QW
     connect(RawChart, &TServiceChartView::BeamDrawingChanged, Data,
             &TServiceDataView::SetShowDataOnChart);
 
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->addWidget(Frames, 0, 0, 2, 1);
-    grid->addWidget(Sender, 2, 0);
-    grid->addWidget(TestChart, 0, 1, 1, 2);
-    grid->addWidget(RawChart, 1, 1);
-    grid->addWidget(Data, 1, 2, 2, 1);
-    auto* details = new QVBoxLayout;
+    // Three columns: frames; the chart with its two control groups; device details.
+    auto* left = new QVBoxLayout;
+    left->addWidget(Frames, 1);
+    left->addWidget(Sender);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(RawChart, 0, Qt::AlignTop);
+    controls->addWidget(Data, 1, Qt::AlignTop);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(TestChart, 1);
+    middle->addLayout(controls);
+    auto* details = new QHBoxLayout;
     details->addWidget(Processor);
     details->addWidget(Battery);
-    details->addStretch(1);
-    grid->addLayout(details, 0, 3);
-    grid->addWidget(Parameters, 1, 3, 2, 1);
-    grid->setRowStretch(0, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 2);
-    grid->setColumnStretch(3, 3);
+    auto* right = new QVBoxLayout;
+    right->addLayout(details);
+    right->addWidget(Parameters, 1);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(6, 6, 6, 6);
+    columns->addLayout(left, 4);
+    columns->addLayout(middle, 5);
+    columns->addLayout(right, 4);
 }
 
 void TServicePage::Translate() {

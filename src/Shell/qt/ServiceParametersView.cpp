@@ -93,23 +93,25 @@ void TServiceParametersView::BuildLayout() {
     FTexts.Accessible(lblFirmwareVersion, "FirmwareVersion", "Firmware version");
     FTexts.Accessible(lblEeprom, "EepromState", "EEPROM dump state");
     FTexts.Accessible(txtEeprom, "EepromDump", "EEPROM dump");
+    lblEeprom->setWordWrap(true);
+    lblLinkTest->setWordWrap(true);
     auto* layout = new QGridLayout(this);
     layout->addWidget(laserCaption, 0, 0);
     layout->addWidget(edLaserPower, 0, 1);
-    layout->addWidget(btnSendLaserCurrent, 0, 2);
-    layout->addWidget(btnReadLaserCurrent, 0, 3);
-    layout->addWidget(sleepCaption, 1, 0);
-    layout->addWidget(edSleepTimeout, 1, 1);
-    layout->addWidget(btnSendSleepTimeout, 1, 2);
-    layout->addWidget(btnLinkTest, 2, 0);
-    layout->addWidget(btnResetLinkTest, 2, 1);
-    layout->addWidget(lblLinkTest, 2, 2, 1, 2);
-    layout->addWidget(btnFirmwareVersion, 3, 0);
-    layout->addWidget(lblFirmwareVersion, 3, 1);
-    layout->addWidget(btnReadEeprom, 4, 0);
-    layout->addWidget(lblEeprom, 4, 1, 1, 3);
-    layout->addWidget(txtEeprom, 5, 0, 1, 4);
-    layout->setRowStretch(5, 1);
+    layout->addWidget(btnSendLaserCurrent, 1, 0);
+    layout->addWidget(btnReadLaserCurrent, 1, 1);
+    layout->addWidget(sleepCaption, 2, 0);
+    layout->addWidget(edSleepTimeout, 2, 1);
+    layout->addWidget(btnSendSleepTimeout, 3, 0);
+    layout->addWidget(btnLinkTest, 4, 0);
+    layout->addWidget(btnResetLinkTest, 4, 1);
+    layout->addWidget(lblLinkTest, 5, 0, 1, 2);
+    layout->addWidget(btnFirmwareVersion, 6, 0);
+    layout->addWidget(lblFirmwareVersion, 6, 1);
+    layout->addWidget(btnReadEeprom, 7, 0);
+    layout->addWidget(lblEeprom, 8, 0, 1, 2);
+    layout->addWidget(txtEeprom, 9, 0, 1, 2);
+    layout->setRowStretch(9, 1);
 }
 
 void TServiceParametersView::ConnectButtons() {

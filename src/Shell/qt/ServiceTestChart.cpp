@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -23,7 +24,6 @@ TServiceTestChart::TServiceTestChart(const QStringList& names, const QString& ma
     setObjectName(QStringLiteral("TestChart"));
     setRenderHint(QPainter::Antialiasing);
     QChart* chart = this->chart();
-    chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->addAxis(FAxisX, Qt::AlignBottom);
     chart->addAxis(FAxisY, Qt::AlignLeft);
@@ -46,6 +46,13 @@ TServiceTestChart::TServiceTestChart(const QStringList& names, const QString& ma
     }
     FInvalidX->setColor(Qt::blue);
     FInvalidY->setColor(Qt::red);
+    // One legend entry for the marks, none without a name.
+    chart->legend()->setAlignment(Qt::AlignTop);
+    chart->legend()->show();
+    chart->legend()->markers(FInvalidY).value(0)->setVisible(false);
+    if (markName.isEmpty()) {
+        chart->legend()->markers(FInvalidX).value(0)->setVisible(false);
+    }
     FAxisX->setLabelFormat(QStringLiteral("%d"));
     FAxisY->setLabelFormat(QStringLiteral("%g"));
     FitAxes();
