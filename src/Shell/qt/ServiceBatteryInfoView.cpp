@@ -24,6 +24,7 @@ TServiceBatteryInfoView::TServiceBatteryInfoView(const TServiceContext& context,
     lblHours->setObjectName(QStringLiteral("lblBatteryHours"));
     FTexts.Caption(this, "BatteryInfo", "Battery");
     auto* layout = new QFormLayout(this);
+    layout->setVerticalSpacing(2);
     const struct {
         QLabel* Value;
         const char* Key;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -67,11 +68,13 @@ TServiceDataView::TServiceDataView(const TServiceContext& context, TServiceTestC
     layout->addWidget(btnStop, 2, 1);
     layout->addWidget(btnStatusOn, 3, 0);
     layout->addWidget(btnStatusOff, 3, 1);
-    layout->addWidget(new QLabel(QStringLiteral("X:"), this), 4, 0);
-    layout->addWidget(lblX, 4, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Y:"), this), 5, 0);
-    layout->addWidget(lblY, 5, 1);
-    layout->addWidget(SaveToFile, 6, 0, 1, 2);
+    auto* position = new QHBoxLayout;
+    position->addWidget(new QLabel(QStringLiteral("X:"), this));
+    position->addWidget(lblX, 1);
+    position->addWidget(new QLabel(QStringLiteral("Y:"), this));
+    position->addWidget(lblY, 1);
+    layout->addLayout(position, 4, 0, 1, 2);
+    layout->addWidget(SaveToFile, 5, 0, 1, 2);
 
     connect(btnStart, &QPushButton::clicked, this, [this] {
         T2D& device = FContext.Selector->Device();

@@ -49,28 +49,31 @@ TServiceFrameSender::TServiceFrameSender(const TServiceContext& context, QWidget
         layout->addWidget(caption, 0, static_cast<int>(i));
         layout->addWidget(edHeader[i], 1, static_cast<int>(i));
     }
+    // Words two to a row, the send button beside them.
     for (std::size_t i = 0; i < edWord.size(); ++i) {
         const QString name = QStringLiteral("Word %1").arg(i + 1);
-        layout->addWidget(new QLabel(name, this), 2, static_cast<int>(i));
+        const int row = 2 + static_cast<int>(i / 2) * 2;
+        const int column = static_cast<int>(i % 2);
+        layout->addWidget(new QLabel(name, this), row, column);
         edWord[i] = NumberField(this, 0);
         edWord[i]->setObjectName(QStringLiteral("edWord%1").arg(i + 1));
         edWord[i]->setAccessibleName(name);
-        layout->addWidget(edWord[i], 3, static_cast<int>(i));
+        layout->addWidget(edWord[i], row + 1, column);
     }
     for (std::size_t i = 0; i < edFloat.size(); ++i) {
         const QString name = QStringLiteral("Float %1").arg(i + 1);
-        layout->addWidget(new QLabel(name, this), 5, static_cast<int>(i));
+        layout->addWidget(new QLabel(name, this), 6, static_cast<int>(i));
         edFloat[i] = NumberField(this, 5);
         edFloat[i]->setObjectName(QStringLiteral("edFloat%1").arg(i + 1));
         edFloat[i]->setAccessibleName(name);
-        layout->addWidget(edFloat[i], 6, static_cast<int>(i));
+        layout->addWidget(edFloat[i], 7, static_cast<int>(i));
     }
     btnSendInt->setObjectName(QStringLiteral("btnSendIntFrame"));
     btnSendFloat->setObjectName(QStringLiteral("btnSendFloatFrame"));
     FTexts.Caption(btnSendInt, "SendIntFrame", "Send int frame");
     FTexts.Caption(btnSendFloat, "SendFloatFrame", "Send float frame");
-    layout->addWidget(btnSendInt, 4, 2, 1, 2);
-    layout->addWidget(btnSendFloat, 6, 2, 1, 2);
+    layout->addWidget(btnSendInt, 5, 2);
+    layout->addWidget(btnSendFloat, 7, 2);
     connect(btnSendInt, &QPushButton::clicked, this, &TServiceFrameSender::SendIntFrame);
     connect(btnSendFloat, &QPushButton::clicked, this, &TServiceFrameSender::SendFloatFrame);
 }

@@ -29,10 +29,10 @@ TServicePage::TServicePage(const TServiceContext& context, QWidget* parent) : QW
 
     Frames = new TServiceSendFrameView(context, content);
     Sender = new TServiceFrameSender(context, content);
-    TestChart = new TServiceTestChart({QStringLiteral("Channel 0"), QStringLiteral("Channel 1"),
-                                       QStringLiteral("Channel 2"), QStringLiteral("Channel 3")},
+    TestChart = new TServiceTestChart({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("3")},
                                       QStringLiteral("not valid"), content);
-    TestChart->setMinimumSize(320, 220);
+    TestChart->setMinimumSize(280, 200);
     TestChart->setAccessibleName(QStringLiteral("Test chart"));
     RawChart = new TServiceChartView(context, TestChart, content);
     Data = new TServiceDataView(context, TestChart, content);
@@ -46,23 +46,19 @@ TServicePage::TServicePage(const TServiceContext& context, QWidget* parent) : QW
     auto* left = new QVBoxLayout;
     left->addWidget(Frames, 1);
     left->addWidget(Sender);
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(RawChart, 0, Qt::AlignTop);
-    controls->addWidget(Data, 1, Qt::AlignTop);
     auto* middle = new QVBoxLayout;
     middle->addWidget(TestChart, 1);
-    middle->addLayout(controls);
-    auto* details = new QHBoxLayout;
-    details->addWidget(Processor);
-    details->addWidget(Battery);
+    middle->addWidget(RawChart);
+    middle->addWidget(Data);
     auto* right = new QVBoxLayout;
-    right->addLayout(details);
+    right->addWidget(Processor);
+    right->addWidget(Battery);
     right->addWidget(Parameters, 1);
     auto* columns = new QHBoxLayout(content);
     columns->setContentsMargins(6, 6, 6, 6);
-    columns->addLayout(left, 4);
-    columns->addLayout(middle, 5);
-    columns->addLayout(right, 4);
+    columns->addLayout(left, 1);
+    columns->addLayout(middle, 1);
+    columns->addLayout(right, 1);
 }
 
 void TServicePage::Translate() {

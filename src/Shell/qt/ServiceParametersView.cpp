@@ -47,6 +47,7 @@ TServiceParametersView::TServiceParametersView(const TServiceContext& context, Q
     edLaserPower->setRange(0, 65535);
     edSleepTimeout->setRange(0, 65535);
     txtEeprom->setReadOnly(true);
+    txtEeprom->setMinimumHeight(48);
     txtEeprom->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -93,8 +94,6 @@ void TServiceParametersView::BuildLayout() {
     FTexts.Accessible(lblFirmwareVersion, "FirmwareVersion", "Firmware version");
     FTexts.Accessible(lblEeprom, "EepromState", "EEPROM dump state");
     FTexts.Accessible(txtEeprom, "EepromDump", "EEPROM dump");
-    lblEeprom->setWordWrap(true);
-    lblLinkTest->setWordWrap(true);
     auto* layout = new QGridLayout(this);
     layout->addWidget(laserCaption, 0, 0);
     layout->addWidget(edLaserPower, 0, 1);
@@ -174,7 +173,8 @@ void TServiceParametersView::ShowEeprom() {
     lblEeprom->setText(QString::fromStdString(
         Format(FTexts.Tr("EepromProgress", "%d of %d bytes").toStdString(), eeprom.FEeprom.size(),
                eeprom.FEepromSize) +
-        (complete ? "  " + eeprom.FFilePath.string() : std::string())));
+        (complete ? "  " + eeprom.FFilePath.filename().string() : std::string())));
+    lblEeprom->setToolTip(QString::fromStdString(eeprom.FFilePath.string()));
     if (complete && txtEeprom->toPlainText().isEmpty()) {
         txtEeprom->setPlainText(
             QString::fromStdString(TEeprom::DumpText(eeprom.FEepromSize, eeprom.FEeprom)));

@@ -24,6 +24,7 @@ TServiceProcessorInfoDevice1View::TServiceProcessorInfoDevice1View(const TServic
     lblRSSI->setObjectName(QStringLiteral("lblRSSI"));
     FTexts.Caption(this, "ProcessorInfo", "Processor");
     auto* layout = new QFormLayout(this);
+    layout->setVerticalSpacing(2);
     const struct {
         QLabel* Value;
         const char* Key;

@@ -37,26 +37,27 @@ TServiceSendFrameView::TServiceSendFrameView(const TServiceContext& context, QWi
     lstFrames->setFont(mono);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(ShowFrames, 0, 0, 1, 2);
-    layout->addWidget(ClearFrames, 0, 2, 1, 2);
-    layout->addWidget(lblFPS, 0, 4, 1, 2);
-    layout->addWidget(lstFrames, 1, 0, 1, 6);
+    layout->addWidget(ShowFrames, 0, 0);
+    layout->addWidget(ClearFrames, 0, 1);
+    layout->addWidget(lblFPS, 0, 2);
+    layout->addWidget(lstFrames, 1, 0, 1, 3);
     static const char* const kDataKeys[] = {"Data1", "Data2", "Data3", "Data4"};
     for (std::size_t i = 0; i < lblData.size(); ++i) {
         auto* caption = new QLabel(QString::fromLatin1(kDataKeys[i]), this);
         lblData[i] = new QLabel(QStringLiteral("0"), this);
         lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i + 1));
         lblData[i]->setAccessibleName(caption->text());
-        layout->addWidget(caption, 2, static_cast<int>(i));
-        layout->addWidget(lblData[i], 3, static_cast<int>(i));
+        // Three to a row: Data1 to Data3, then Data4 and the two floats.
+        layout->addWidget(caption, 2 + static_cast<int>(i / 3) * 2, static_cast<int>(i % 3));
+        layout->addWidget(lblData[i], 3 + static_cast<int>(i / 3) * 2, static_cast<int>(i % 3));
     }
     for (std::size_t i = 0; i < lblFloat.size(); ++i) {
         auto* caption = new QLabel(QStringLiteral("Float%1").arg(i + 1), this);
         lblFloat[i] = new QLabel(QStringLiteral("0"), this);
         lblFloat[i]->setObjectName(QStringLiteral("lblFloat%1").arg(i + 1));
         lblFloat[i]->setAccessibleName(caption->text());
-        layout->addWidget(caption, 2, 4 + static_cast<int>(i));
-        layout->addWidget(lblFloat[i], 3, 4 + static_cast<int>(i));
+        layout->addWidget(caption, 4, 1 + static_cast<int>(i));
+        layout->addWidget(lblFloat[i], 5, 1 + static_cast<int>(i));
     }
     layout->setRowStretch(1, 1);
 
