@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -24,6 +26,7 @@
 #include "Device/2D.h"
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
+#include "Lang/Lang.h"
 #include "Shell/qt/AccelerometerView.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
@@ -97,12 +100,21 @@ private slots:
     void beamMeasurementPageLogsAndDraws();
     void accelerometerPageShowsAttitudeAndBorders();
     void simulatedBeamSourceRunsOnlyWhileEnabled();
+    void servicePagesSpeakGerman();
     void everyServicePageScreenshot();
 
 private:
     void EnterServiceMode(const QString& page);
     void ConnectLaser();
     void RunFor(double ms) { QVERIFY(RunTo(FSet->ScenarioMs() + ms)); }
+    // The machine runs along with real time, so the panels' once-a-second views see the
+    // devices connected and reporting.
+    void RunLive(int ms) {
+        for (int done = 0; done < ms; done += 100) {
+            RunFor(100);
+            QTest::qWait(100);
+        }
+    }
     template <typename T> T* Page() const { return FForm->findChild<T*>(); }
     // On the box's indicator: a box wider than its text takes no click beside it.
     static void Tick(QCheckBox* box) {
@@ -454,6 +466,33 @@ void TServiceViewsTest::simulatedBeamSourceRunsOnlyWhileEnabled() {
     QVERIFY(!beam.IsDebugDataRunning());
 }
 
+void TServiceViewsTest::servicePagesSpeakGerman() {
+    EnterServiceMode(QStringLiteral("ServiceTabSheet"));
+    FForm->Manager().Lang().SetLanguage("de");
+    FForm->Translate();
+    TServicePage* page = Page<TServicePage>();
+    QCOMPARE(page->Parameters->btnReadEeprom->text(), QStringLiteral("EEPROM lesen"));
+    QCOMPARE(page->Parameters->btnReadEeprom->accessibleName(), QStringLiteral("EEPROM lesen"));
+    QCOMPARE(page->Data->title(), QStringLiteral("Datenstrom"));
+    QCOMPARE(page->Parameters->edSleepTimeout->accessibleName(), QStringLiteral("Ruhezeit [s]"));
+    QCOMPARE(Page<TServiceMeasurementView>()->btnSelectFile->text(), QStringLiteral("Datei wählen"));
+    QCOMPARE(Page<TAccelerometerView>()->rbRotational->text(), QStringLiteral("Drehung"));
+    QCOMPARE(Page<TServiceDummyView>()->EnableDummyData->text(),
+             QStringLiteral("Simulierte Daten einschalten"));
+    // Every control a user can reach has a name for screen readers.
+    for (QWidget* control : FForm->Pages()->findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus &&
+            (qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSpinBox*>(control)) &&
+            (Page<TServicePage>()->isAncestorOf(control) ||
+             Page<TServiceMeasurementView>()->isAncestorOf(control) ||
+             Page<TAccelerometerView>()->isAncestorOf(control) ||
+             Page<TServiceDummyView>()->isAncestorOf(control))) {
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+    FForm->Manager().Lang().SetLanguage("en");
+}
+
 // With KYR5_SCREENSHOT_DIR set, every service page with live data at two sizes.
 void TServiceViewsTest::everyServicePageScreenshot() {
     const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
@@ -499,7 +538,7 @@ void TServiceViewsTest::everyServicePageScreenshot() {
                 dummy->EnableDummyData->setChecked(true);
                 QTest::qWait(500);
             } else {
-                RunFor(1500);
+                RunLive(1500);
             }
             QTest::qWait(100);
             FForm->grab().save(QStringLiteral("%1/%2-%3x%4.png")
