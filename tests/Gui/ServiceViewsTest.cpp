@@ -94,6 +94,7 @@ private slots:
     void cleanup();
     void linkTestFrameEchoAppearsInTheFrameLogOnlyWhileShown();
     void dataStreamShowsPositionsAndItsLogIsCompleteAfterStop();
+    void rawChartShowsTheFourChannelsAndSavesTheFirstTwo();
     void laserPowerAndSleepTimeoutReachTheSimulatorAndReadBack();
     void eepromDumpShowsTheSimulatedEeprom();
     void deviceSelectorMovesTheViewsAndTheSpeedFlag();
@@ -259,6 +260,43 @@ void TServiceViewsTest::dataStreamShowsPositionsAndItsLogIsCompleteAfterStop() {
                              kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Number(page->Processor->lblRSSI->text().section(' ', 0, 0)) < 0,
                              kWaitMs);
+}
+
+void TServiceViewsTest::rawChartShowsTheFourChannelsAndSavesTheFirstTwo() {
+    EnterServiceMode(QStringLiteral("ServiceTabSheet"));
+    TServicePage* page = Page<TServicePage>();
+    TServiceChartView* raw = page->RawChart;
+    TServiceTestChart* chart = page->TestChart;
+    QVERIFY(chart->HasFixedAxes());
+    raw->edInterval->setValue(100);
+    Tick(raw->chkGauss);
+    QVERIFY(raw->IsRequesting());
+    // Every channel's 256 samples replace its line.
+    QTRY_VERIFY_WITH_TIMEOUT(chart->PointCount(0) == 256 && chart->PointCount(1) == 256 &&
+                                 chart->PointCount(2) == 256 && chart->PointCount(3) == 256,
+                             kWaitMs);
+    Tick(raw->chkGauss);
+    QVERIFY(!raw->IsRequesting());
+    QVERIFY(Barrier());
+
+    FNextFile = FFolder.filePath(QStringLiteral("chart.txt")).toStdString();
+    QTest::mouseClick(raw->btnSaveChart, Qt::LeftButton);
+    const std::vector<std::string> lines = ReadLines(FNextFile);
+    QCOMPARE(lines.size(), std::size_t{256});
+    // The simulated channels are a peak of 3000 on a floor of 200.
+    double highest = 0;
+    double lowest = 1e9;
+    const QRegularExpression format(QStringLiteral(R"(^(\d+,\d\d);(\d+,\d\d);$)"));
+    for (const std::string& line : lines) {
+        const QRegularExpressionMatch match = format.match(QString::fromStdString(line));
+        QVERIFY2(match.hasMatch(), line.c_str());
+        for (int value = 1; value <= 2; ++value) {
+            highest = std::max(highest, Number(match.captured(value)));
+            lowest = std::min(lowest, Number(match.captured(value)));
+        }
+    }
+    QVERIFY2(highest > 3000 && highest <= 3200, qPrintable(QString::number(highest)));
+    QCOMPARE(lowest, 200.0);
 }
 
 void TServiceViewsTest::laserPowerAndSleepTimeoutReachTheSimulatorAndReadBack() {
@@ -517,6 +555,7 @@ void TServiceViewsTest::everyServicePageScreenshot() {
     QTest::mouseClick(measurement->btnMeasurement, Qt::LeftButton);
     auto* accelerometer = Page<TAccelerometerView>();
     QTest::mouseClick(accelerometer->btnStartXYZ, Qt::LeftButton);
+    QTest::mouseClick(accelerometer->btnReadBorders, Qt::LeftButton);
     auto* dummy = Page<TServiceDummyView>();
     const struct {
         const char* Page;
