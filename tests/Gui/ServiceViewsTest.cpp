@@ -244,7 +244,8 @@ void TServiceViewsTest::dataStreamShowsPositionsAndItsLogIsCompleteAfterStop() {
     const std::vector<std::string> lines = ReadLines(FNextFile);
     QVERIFY(lines.size() > 100);
     QCOMPARE(lines.size(), data->LogFile().LineCount());
-    const QRegularExpression format(QStringLiteral(R"(^-?\d+\.\d\d;-?\d+\.\d\d;(valid|not valid)$)"));
+    const QRegularExpression format(
+        QStringLiteral(R"(^-?\d+\.\d\d;-?\d+\.\d\d;(valid|not valid)$)"));
     int notValid = 0;
     for (const std::string& line : lines) {
         QVERIFY2(format.match(QString::fromStdString(line)).hasMatch(), line.c_str());
@@ -306,10 +307,8 @@ void TServiceViewsTest::laserPowerAndSleepTimeoutReachTheSimulatorAndReadBack() 
 
     parameters->edLaserPower->setValue(42);
     QTest::mouseClick(parameters->btnSendLaserCurrent, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(FSet->WithLaser([](TSimulatedLaser& laser) {
-        return laser.LaserCurrent();
-    }),
-                              42, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        FSet->WithLaser([](TSimulatedLaser& laser) { return laser.LaserCurrent(); }), 42, kWaitMs);
     parameters->edLaserPower->setValue(0);
     QTest::mouseClick(parameters->btnReadLaserCurrent, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(parameters->edLaserPower->value(), 42, kWaitMs);
@@ -351,10 +350,10 @@ void TServiceViewsTest::eepromDumpShowsTheSimulatedEeprom() {
     const std::vector<std::uint8_t> bytes =
         FSet->WithDetector([](TSimulatedDetector& d) { return d.Eeprom(); });
     QVERIFY(!bytes.empty());
-    const std::string expected =
-        TEeprom::DumpText(static_cast<std::uint32_t>(bytes.size()), bytes);
+    const std::string expected = TEeprom::DumpText(static_cast<std::uint32_t>(bytes.size()), bytes);
     QCOMPARE(parameters->txtEeprom->toPlainText().toStdString(), expected);
-    const std::filesystem::path file = FFolder.filePath(QStringLiteral("test_eeprom.txt")).toStdString();
+    const std::filesystem::path file =
+        FFolder.filePath(QStringLiteral("test_eeprom.txt")).toStdString();
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(file), expected, kWaitMs);
     QVERIFY(parameters->lblEeprom->text().startsWith(
         QStringLiteral("%1 of %1 bytes").arg(bytes.size())));
@@ -472,10 +471,9 @@ void TServiceViewsTest::accelerometerPageShowsAttitudeAndBorders() {
     view->edStopBorder->setValue(33);
     view->edStartBorder->setValue(66);
     QTest::mouseClick(view->btnSendBorders, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(FSet->WithDetector([](TSimulatedDetector& d) {
-        return d.Accelerometer().StartBorder();
-    }),
-                              66, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        FSet->WithDetector([](TSimulatedDetector& d) { return d.Accelerometer().StartBorder(); }),
+        66, kWaitMs);
     QTest::mouseClick(view->btnClearBorders, Qt::LeftButton);
     QCOMPARE(view->edStopBorder->value(), 0);
     QTest::mouseClick(view->btnReadBorders, Qt::LeftButton);
@@ -497,9 +495,8 @@ void TServiceViewsTest::simulatedBeamSourceRunsOnlyWhileEnabled() {
     QVERIFY(beam.DebugSettings().FisCircle);
     // A circle of radius 800 around the origin.
     QTRY_VERIFY_WITH_TIMEOUT(view->lblPosition->text().startsWith(QStringLiteral("X: ")), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(std::hypot(beam.GetX(), beam.GetY()) - 800) < 1e-6 &&
-                                 beam.GetX() != 0,
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(std::hypot(beam.GetX(), beam.GetY()) - 800) < 1e-6 && beam.GetX() != 0, kWaitMs);
     Tick(view->EnableDummyData);
     QVERIFY(!beam.IsDebugDataRunning());
 }
@@ -513,7 +510,8 @@ void TServiceViewsTest::servicePagesSpeakGerman() {
     QCOMPARE(page->Parameters->btnReadEeprom->accessibleName(), QStringLiteral("EEPROM lesen"));
     QCOMPARE(page->Data->title(), QStringLiteral("Datenstrom"));
     QCOMPARE(page->Parameters->edSleepTimeout->accessibleName(), QStringLiteral("Ruhezeit [s]"));
-    QCOMPARE(Page<TServiceMeasurementView>()->btnSelectFile->text(), QStringLiteral("Datei wählen"));
+    QCOMPARE(Page<TServiceMeasurementView>()->btnSelectFile->text(),
+             QStringLiteral("Datei wählen"));
     QCOMPARE(Page<TAccelerometerView>()->rbRotational->text(), QStringLiteral("Drehung"));
     QCOMPARE(Page<TServiceDummyView>()->EnableDummyData->text(),
              QStringLiteral("Simulierte Daten einschalten"));

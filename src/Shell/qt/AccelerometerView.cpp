@@ -255,8 +255,7 @@ void TAccelerometerView::WatchSelected() {
 // Receiving thread.
 void TAccelerometerView::SampleArrived() {
     const TAccelerometerValues values = FContext.Selector->Device().FAccelerometer.Snapshot();
-    FLogFile.Append(
-        FormatWith('.', "%d;%d;%d;%d", {values.FX, values.FY, values.FZ, values.FTmp}));
+    FLogFile.Append(FormatWith('.', "%d;%d;%d;%d", {values.FX, values.FY, values.FZ, values.FTmp}));
     {
         std::lock_guard lock(FSamplesLock);
         if (FSamples.size() < kMaxPendingSamples) {
@@ -274,8 +273,8 @@ void TAccelerometerView::ReadBorders() {
         return;
     }
     QTimer::singleShot(kLaserBorderGapMs, this, FLiveness.Guard([this] {
-                           FContext.Selector->Laser().FAccelerometer.ReadStartBorder();
-                       }));
+        FContext.Selector->Laser().FAccelerometer.ReadStartBorder();
+    }));
 }
 
 // The three frames go out 50 ms apart: off the GUI thread.

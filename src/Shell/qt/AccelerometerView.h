@@ -91,7 +91,7 @@ private:
     TServiceTexts FTexts;
     TServiceLogFile FLogFile;
     std::mutex FSamplesLock;
-    std::vector<TSample> FSamples; // samples not yet drawn
+    std::vector<TSample> FSamples;   // samples not yet drawn
     std::jthread FCalibrationSender; // the calibration frames are 50 ms apart
     TCoalescedRedraw* FRedraw;
     TServiceRecordWatch FWatch;

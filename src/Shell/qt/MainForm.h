@@ -69,8 +69,7 @@ public:
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
         // Makes the save dialogs of the service pages; none: the toolkit's.
-        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)>
-            ServiceFileDialog;
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)> ServiceFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a

@@ -2,10 +2,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "Common/qt/QtMainLoop.h"
 #include "Device/2D.h"
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
-#include "Common/qt/QtMainLoop.h"
 #include "Shell/qt/AccelerometerView.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
@@ -39,9 +39,9 @@ template <typename TPage> void TranslatePage(QWidget* page) {
 TServiceDeviceSelector& TMainForm::ServiceSelector() {
     if (FServiceSelector == nullptr) {
         TApplicationManager& manager = *FManager;
-        FServiceSelector = new TServiceDeviceSelector(
-            {&manager.DetectorDevice(), &manager.DetectorConnection()},
-            {&manager.LaserDevice(), &manager.LaserConnection()}, this);
+        FServiceSelector =
+            new TServiceDeviceSelector({&manager.DetectorDevice(), &manager.DetectorConnection()},
+                                       {&manager.LaserDevice(), &manager.LaserConnection()}, this);
         FServiceSelector->Bind(FConnectionPanel->rbLaser, FConnectionPanel->rbDetector,
                                FConnectionPanel->btnVedaziderVersion);
         // Start and stop borders arrive for the accelerometer of the chosen device.

@@ -13,9 +13,8 @@ namespace kyr5 {
 TServiceBatteryInfoView::TServiceBatteryInfoView(const TServiceContext& context, QWidget* parent)
     : QGroupBox(parent), lblCurrent(new QLabel(this)), lblVoltage(new QLabel(this)),
       lblTemperature(new QLabel(this)), lblLevel(new QLabel(this)), lblHours(new QLabel(this)),
-      FContext(context), FTexts(*context.Lang), FWatch([this](TObject*) {
-          FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); }));
-      }) {
+      FContext(context), FTexts(*context.Lang),
+      FWatch([this](TObject*) { FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); })); }) {
     setObjectName(QStringLiteral("grpBatteryInfo"));
     lblCurrent->setObjectName(QStringLiteral("lblBatteryCurrent"));
     lblVoltage->setObjectName(QStringLiteral("lblBatteryVoltage"));

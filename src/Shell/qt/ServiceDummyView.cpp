@@ -29,10 +29,9 @@ QDoubleSpinBox* Field(QWidget* parent, double value) {
 
 TServiceDummyView::TServiceDummyView(const TServiceContext& context, QWidget* parent)
     : QWidget(parent), EnableDummyData(new QCheckBox(this)), CircleData(new QCheckBox(this)),
-      edCircleSpeed(new QSpinBox(this)), edCircleRadius(Field(this, 1.0)),
-      edXDrift(Field(this, 0)), edYDrift(Field(this, 0)), edTrendSpeed(Field(this, 0)),
-      lblPosition(new QLabel(this)), Chart(new TBeamChart(kBubbleRadius, this)),
-      FContext(context), FTexts(*context.Lang),
+      edCircleSpeed(new QSpinBox(this)), edCircleRadius(Field(this, 1.0)), edXDrift(Field(this, 0)),
+      edYDrift(Field(this, 0)), edTrendSpeed(Field(this, 0)), lblPosition(new QLabel(this)),
+      Chart(new TBeamChart(kBubbleRadius, this)), FContext(context), FTexts(*context.Lang),
       FRedraw(new TCoalescedRedraw([this] { Redraw(); }, this)),
       FWatch([redraw = FRedraw](TObject*) { redraw->Request(); }) {
     setObjectName(QStringLiteral("ServiceDummyView"));

@@ -18,8 +18,9 @@ bool OpenServiceLog(const TServiceContext& context, const TServiceTexts& texts, 
     if (dialog && dialog->Execute()) {
         open = log.Open(dialog->FileName());
         if (!open) {
-            QMessageBox::warning(parent, parent->windowTitle(),
-                                 texts.Tr("LogFileNotOpened", "The log file could not be created."));
+            QMessageBox::warning(
+                parent, parent->windowTitle(),
+                texts.Tr("LogFileNotOpened", "The log file could not be created."));
         }
     }
     if (!open && box != nullptr) {

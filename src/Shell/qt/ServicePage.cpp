@@ -29,9 +29,9 @@ TServicePage::TServicePage(const TServiceContext& context, QWidget* parent) : QW
 
     Frames = new TServiceSendFrameView(context, content);
     Sender = new TServiceFrameSender(context, content);
-    TestChart = new TServiceTestChart({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                       QStringLiteral("3")},
-                                      QStringLiteral("not valid"), content);
+    TestChart = new TServiceTestChart(
+        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+        QStringLiteral("not valid"), content);
     TestChart->setMinimumSize(280, 200);
     TestChart->setAccessibleName(QStringLiteral("Test chart"));
     RawChart = new TServiceChartView(context, TestChart, content);

@@ -27,9 +27,8 @@ TServiceParametersView::TServiceParametersView(const TServiceContext& context, Q
       lblLinkTest(new QLabel(this)), btnFirmwareVersion(new QPushButton(this)),
       lblFirmwareVersion(new QLabel(this)), btnReadEeprom(new QPushButton(this)),
       lblEeprom(new QLabel(this)), txtEeprom(new QPlainTextEdit(this)), FContext(context),
-      FTexts(*context.Lang), FWatch([this](TObject*) {
-          FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); }));
-      }) {
+      FTexts(*context.Lang),
+      FWatch([this](TObject*) { FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); })); }) {
     setObjectName(QStringLiteral("grpParameters"));
     edLaserPower->setObjectName(QStringLiteral("edLaserPower"));
     btnSendLaserCurrent->setObjectName(QStringLiteral("btnSendLaserCurrent"));
@@ -134,9 +133,8 @@ void TServiceParametersView::ConnectButtons() {
         FContext.Selector->Device().FServiceParameters.ResetCommunicationTestCounters();
         Show();
     });
-    connect(btnFirmwareVersion, &QPushButton::clicked, this, [this] {
-        FContext.Selector->Device().FServiceParameters.SendGetFirmwareVersion();
-    });
+    connect(btnFirmwareVersion, &QPushButton::clicked, this,
+            [this] { FContext.Selector->Device().FServiceParameters.SendGetFirmwareVersion(); });
     connect(btnReadEeprom, &QPushButton::clicked, this, [this] {
         txtEeprom->clear();
         FContext.Selector->Device().FEeprom.GetEeprom(DefaultEepromDumpPath());
@@ -155,8 +153,7 @@ void TServiceParametersView::Show() {
     const TServiceParametersValues values =
         FContext.Selector->Device().FServiceParameters.Snapshot();
     lblLinkTest->setText(QString::fromStdString(
-        Format(FTexts.Tr("LinkTestFormat", "Sent: %d   Echoed: %d   Delay: %.1f ms")
-                   .toStdString(),
+        Format(FTexts.Tr("LinkTestFormat", "Sent: %d   Echoed: %d   Delay: %.1f ms").toStdString(),
                values.FCommunicationLinkTestSendCounter, values.FCommunicationLinkTestAckCounter,
                values.FCommunicationLinkDelay)));
     lblFirmwareVersion->setText(QString::fromStdString(values.FFirmwareVersion));

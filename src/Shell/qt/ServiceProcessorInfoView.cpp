@@ -14,9 +14,8 @@ TServiceProcessorInfoDevice1View::TServiceProcessorInfoDevice1View(const TServic
                                                                    QWidget* parent)
     : QGroupBox(parent), lblUsage(new QLabel(this)), lblFrequency(new QLabel(this)),
       lblReadout(new QLabel(this)), lblRSSI(new QLabel(this)), FContext(context),
-      FTexts(*context.Lang), FWatch([this](TObject*) {
-          FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); }));
-      }) {
+      FTexts(*context.Lang),
+      FWatch([this](TObject*) { FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); })); }) {
     setObjectName(QStringLiteral("grpProcessorInfo"));
     lblUsage->setObjectName(QStringLiteral("lblCPUUsage"));
     lblFrequency->setObjectName(QStringLiteral("lblCPUFreq"));

@@ -18,8 +18,7 @@ namespace kyr5 {
 TServiceSendFrameView::TServiceSendFrameView(const TServiceContext& context, QWidget* parent)
     : QGroupBox(parent), ShowFrames(new QCheckBox(this)), ClearFrames(new QPushButton(this)),
       lstFrames(new QListWidget(this)), lblFPS(new QLabel(QStringLiteral("FPS: 0"), this)),
-      FContext(context), FTexts(*context.Lang),
-      FFrameLog(std::make_shared<TSTDFrameContainer>()),
+      FContext(context), FTexts(*context.Lang), FFrameLog(std::make_shared<TSTDFrameContainer>()),
       FRedraw(new TCoalescedRedraw([this] { Redraw(); }, this)),
       FWatch([redraw = FRedraw](TObject*) { redraw->Request(); }) {
     setObjectName(QStringLiteral("grpFrames"));

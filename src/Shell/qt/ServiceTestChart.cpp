@@ -13,8 +13,8 @@
 namespace kyr5 {
 
 namespace {
-const QColor kSeriesColours[TServiceTestChart::kMaxSeries] = {
-    QColor(0x1d4ed8), QColor(0xb91c1c), QColor(0x15803d), QColor(0xa16207)};
+const QColor kSeriesColours[TServiceTestChart::kMaxSeries] = {QColor(0x1d4ed8), QColor(0xb91c1c),
+                                                              QColor(0x15803d), QColor(0xa16207)};
 } // namespace
 
 TServiceTestChart::TServiceTestChart(const QStringList& names, const QString& markName,

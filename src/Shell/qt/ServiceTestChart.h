@@ -1,7 +1,7 @@
 #pragma once
 
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 #include <QChartView>
