@@ -106,7 +106,6 @@ private slots:
 
 private:
     void EnterServiceMode(const QString& page);
-    void ConnectLaser();
     void RunFor(double ms) { QVERIFY(RunTo(FSet->ScenarioMs() + ms)); }
     // The machine runs along with real time, so the panels' once-a-second views see the
     // devices connected and reporting.
@@ -148,14 +147,6 @@ void TServiceViewsTest::EnterServiceMode(const QString& page) {
     }
     FForm->SelectPageByName(page);
     QTRY_COMPARE(FForm->Pages()->currentWidget()->objectName(), page);
-}
-
-void TServiceViewsTest::ConnectLaser() {
-    QListWidget* list = FForm->ConnectionPanel()->lstLaserDevices;
-    QTRY_COMPARE(list->count(), 1);
-    list->item(0)->setSelected(true);
-    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectLaser, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().LaserConnection().CheckConnection(), kWaitMs);
 }
 
 void TServiceViewsTest::linkTestFrameEchoAppearsInTheFrameLogOnlyWhileShown() {

@@ -20,7 +20,6 @@
 namespace kyr5 {
 
 namespace {
-constexpr std::size_t kMaxPendingSamples = 10000;
 constexpr int kBorderLimit = 65535;
 
 QPushButton* Button(QWidget* parent, const char* name) {
@@ -256,12 +255,7 @@ void TAccelerometerView::WatchSelected() {
 void TAccelerometerView::SampleArrived() {
     const TAccelerometerValues values = FContext.Selector->Device().FAccelerometer.Snapshot();
     FLogFile.Append(FormatWith('.', "%d;%d;%d;%d", {values.FX, values.FY, values.FZ, values.FTmp}));
-    {
-        std::lock_guard lock(FSamplesLock);
-        if (FSamples.size() < kMaxPendingSamples) {
-            FSamples.push_back({values.FX, values.FY, values.FZ});
-        }
-    }
+    FSamples.Push({values.FX, values.FY, values.FZ});
     FRedraw->Request();
 }
 
@@ -293,11 +287,7 @@ void TAccelerometerView::ShowBorders() {
 }
 
 void TAccelerometerView::Redraw() {
-    std::vector<TSample> samples;
-    {
-        std::lock_guard lock(FSamplesLock);
-        samples.swap(FSamples);
-    }
+    const std::vector<TSample> samples = FSamples.Take();
     for (const TSample& sample : samples) {
         Chart->AppendSample({static_cast<double>(sample.X), static_cast<double>(sample.Y),
                              static_cast<double>(sample.Z)},

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <mutex>
 #include <thread>
-#include <vector>
 
 #include <QWidget>
 
 #include "Common/LivenessToken.h"
+#include "Shell/PendingSamples.h"
 #include "Shell/ServiceLogFile.h"
 #include "Shell/qt/ServiceContext.h"
 #include "Shell/qt/ServiceRecordWatch.h"
@@ -90,9 +89,8 @@ private:
     TServiceContext FContext;
     TServiceTexts FTexts;
     TServiceLogFile FLogFile;
-    std::mutex FSamplesLock;
-    std::vector<TSample> FSamples;   // samples not yet drawn
-    std::jthread FCalibrationSender; // the calibration frames are 50 ms apart
+    TPendingSamples<TSample> FSamples; // samples not yet drawn
+    std::jthread FCalibrationSender;   // the calibration frames are 50 ms apart
     TCoalescedRedraw* FRedraw;
     TServiceRecordWatch FWatch;
     TLivenessToken FLiveness; // last: revoked before anything else goes

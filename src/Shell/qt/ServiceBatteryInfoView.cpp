@@ -1,62 +1,31 @@
 #include "Shell/qt/ServiceBatteryInfoView.h"
 
-#include <QFormLayout>
 #include <QLabel>
 
 #include "Common/Format.h"
-#include "Common/MainLoop.h"
 #include "Device/2D.h"
-#include "Shell/qt/ServiceDeviceSelector.h"
 
 namespace kyr5 {
 
 TServiceBatteryInfoView::TServiceBatteryInfoView(const TServiceContext& context, QWidget* parent)
-    : QGroupBox(parent), lblCurrent(new QLabel(this)), lblVoltage(new QLabel(this)),
-      lblTemperature(new QLabel(this)), lblLevel(new QLabel(this)), lblHours(new QLabel(this)),
-      FContext(context), FTexts(*context.Lang),
-      FWatch([this](TObject*) { FContext.MainLoop->Post(FLiveness.Guard([this] { Show(); })); }) {
-    setObjectName(QStringLiteral("grpBatteryInfo"));
-    lblCurrent->setObjectName(QStringLiteral("lblBatteryCurrent"));
-    lblVoltage->setObjectName(QStringLiteral("lblBatteryVoltage"));
-    lblTemperature->setObjectName(QStringLiteral("lblBatteryTemperature"));
-    lblLevel->setObjectName(QStringLiteral("lblBatteryLevel"));
-    lblHours->setObjectName(QStringLiteral("lblBatteryHours"));
-    FTexts.Caption(this, "BatteryInfo", "Battery");
-    auto* layout = new QFormLayout(this);
-    layout->setVerticalSpacing(2);
-    const struct {
-        QLabel* Value;
-        const char* Key;
-        const char* English;
-    } rows[] = {{lblCurrent, "BatteryCurrent", "Current"},
-                {lblVoltage, "BatteryVoltage", "Voltage"},
-                {lblTemperature, "BatteryTemperature", "Temperature"},
-                {lblLevel, "BatteryLevel", "Level"},
-                {lblHours, "BatteryRemaining", "Remaining"}};
-    for (const auto& row : rows) {
-        auto* caption = new QLabel(this);
-        FTexts.Caption(caption, row.Key, row.English);
-        FTexts.Accessible(row.Value, row.Key, row.English);
-        layout->addRow(caption, row.Value);
-    }
-    connect(context.Selector, &TServiceDeviceSelector::Changed, this,
-            &TServiceBatteryInfoView::WatchSelected);
+    : TServiceDetailsView(context, "grpBatteryInfo", "BatteryInfo", "Battery",
+                          {{"lblBatteryCurrent", "BatteryCurrent", "Current"},
+                           {"lblBatteryVoltage", "BatteryVoltage", "Voltage"},
+                           {"lblBatteryTemperature", "BatteryTemperature", "Temperature"},
+                           {"lblBatteryLevel", "BatteryLevel", "Level"},
+                           {"lblBatteryHours", "BatteryRemaining", "Remaining"}},
+                          parent),
+      lblCurrent(Value(0)), lblVoltage(Value(1)), lblTemperature(Value(2)), lblLevel(Value(3)),
+      lblHours(Value(4)) {
     WatchSelected();
 }
 
-TServiceBatteryInfoView::~TServiceBatteryInfoView() {
-    FLiveness.Revoke();
-    FWatch.Watch({});
-}
-
-void TServiceBatteryInfoView::WatchSelected() {
-    FWatch.Watch({&FContext.Selector->Device().FBatteryInfoData});
-    Show();
+TSubject& TServiceBatteryInfoView::Record(T2D& device) const {
+    return device.FBatteryInfoData;
 }
 
 void TServiceBatteryInfoView::Show() {
-    const TBatteryAndLaserInfoValues battery =
-        FContext.Selector->Device().FBatteryInfoData.Snapshot();
+    const TBatteryAndLaserInfoValues battery = Device().FBatteryInfoData.Snapshot();
     lblCurrent->setText(QString::fromStdString(Format("%d mA", battery.FCurrent)));
     lblVoltage->setText(QString::fromStdString(Format("%f V", battery.FVoltage)));
     lblTemperature->setText(QString::fromStdString(Format("%f", battery.FTemperature) + " °C"));

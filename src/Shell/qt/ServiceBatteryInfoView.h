@@ -1,40 +1,26 @@
 #pragma once
 
-#include <QGroupBox>
-
-#include "Common/LivenessToken.h"
-#include "Shell/qt/ServiceContext.h"
-#include "Shell/qt/ServiceRecordWatch.h"
-#include "Shell/qt/ServiceTexts.h"
-
-class QLabel;
+#include "Shell/qt/ServiceDetailsView.h"
 
 namespace kyr5 {
 
 // The battery of the chosen device: current, voltage, temperature, level and running time.
-class TServiceBatteryInfoView final : public QGroupBox {
+class TServiceBatteryInfoView final : public TServiceDetailsView {
     Q_OBJECT
 
 public:
     TServiceBatteryInfoView(const TServiceContext& context, QWidget* parent = nullptr);
-    ~TServiceBatteryInfoView() override;
 
-    void Translate() { FTexts.Apply(); }
-    void Show();
+    void Show() override;
 
-    QLabel* lblCurrent;
-    QLabel* lblVoltage;
-    QLabel* lblTemperature;
-    QLabel* lblLevel;
-    QLabel* lblHours;
+    QLabel* const lblCurrent;
+    QLabel* const lblVoltage;
+    QLabel* const lblTemperature;
+    QLabel* const lblLevel;
+    QLabel* const lblHours;
 
-private:
-    void WatchSelected();
-
-    TServiceContext FContext;
-    TServiceTexts FTexts;
-    TServiceRecordWatch FWatch;
-    TLivenessToken FLiveness; // last: revoked before anything else goes
+protected:
+    TSubject& Record(T2D& device) const override;
 };
 
 } // namespace kyr5

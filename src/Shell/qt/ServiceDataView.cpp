@@ -18,8 +18,6 @@ namespace kyr5 {
 
 namespace {
 const QString kNotValidStyle = QStringLiteral("color: #b91c1c;");
-// Bounded while the chart is hidden and nothing draws.
-constexpr std::size_t kMaxPendingSamples = 10000;
 } // namespace
 
 TServiceDataView::TServiceDataView(const TServiceContext& context, TServiceTestChart* chart,
@@ -107,8 +105,7 @@ void TServiceDataView::WatchSelected() {
 
 void TServiceDataView::SetShowDataOnChart(bool show) {
     FShowDataOnChart.store(show);
-    std::lock_guard lock(FSamplesLock);
-    FSamples.clear();
+    FSamples.Clear();
 }
 
 // Receiving thread (or the main thread for the simulated source).
@@ -117,10 +114,7 @@ void TServiceDataView::PositionArrived() {
     const bool valid = beam.IsValid();
     FLogFile.Append(FormatWith('.', "%f;%f;%s", {beam.FX, beam.FY, valid ? "valid" : "not valid"}));
     if (FShowDataOnChart.load()) {
-        std::lock_guard lock(FSamplesLock);
-        if (FSamples.size() < kMaxPendingSamples) {
-            FSamples.push_back({beam.FX, beam.FY, valid});
-        }
+        FSamples.Push({beam.FX, beam.FY, valid});
     }
     FRedraw->Request();
 }
@@ -134,11 +128,7 @@ void TServiceDataView::SetSaveToFile(bool save) {
 }
 
 void TServiceDataView::Redraw() {
-    std::vector<TSample> samples;
-    {
-        std::lock_guard lock(FSamplesLock);
-        samples.swap(FSamples);
-    }
+    const std::vector<TSample> samples = FSamples.Take();
     if (!samples.empty()) {
         for (const TSample& sample : samples) {
             FChart->AppendSample({sample.X, sample.Y}, sample.Valid);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
-#include <vector>
 
 #include <QGroupBox>
 
+#include "Shell/PendingSamples.h"
 #include "Shell/ServiceLogFile.h"
 #include "Shell/qt/ServiceContext.h"
 #include "Shell/qt/ServiceRecordWatch.h"
@@ -65,8 +64,7 @@ private:
     TServiceTestChart* FChart;
     TServiceLogFile FLogFile;
     std::atomic<bool> FShowDataOnChart{false};
-    std::mutex FSamplesLock;
-    std::vector<TSample> FSamples; // positions not yet drawn
+    TPendingSamples<TSample> FSamples; // positions not yet drawn
     TCoalescedRedraw* FRedraw;
     TServiceRecordWatch FWatch; // last: leaves the record before the rest goes
 };

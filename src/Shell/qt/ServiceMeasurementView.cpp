@@ -20,7 +20,6 @@ namespace kyr5 {
 
 namespace {
 const QString kNotValidStyle = QStringLiteral("color: #b91c1c;");
-constexpr std::size_t kMaxPendingSamples = 10000;
 
 QProgressBar* Bar(QWidget* parent, int maximum) {
     auto* bar = new QProgressBar(parent);
@@ -167,10 +166,7 @@ void TServiceMeasurementView::RecordChanged(TObject* record) {
         const bool valid = beam.IsValid();
         FLogFile.Append(
             FormatWith('.', "%f;%f;%s", {beam.FX, beam.FY, valid ? "valid" : "not valid"}));
-        std::lock_guard lock(FSamplesLock);
-        if (FSamples.size() < kMaxPendingSamples) {
-            FSamples.push_back({beam.FX, beam.FY, valid});
-        }
+        FSamples.Push({beam.FX, beam.FY, valid});
     }
     FRedraw->Request();
 }
@@ -198,10 +194,7 @@ void TServiceMeasurementView::SelectFile() {
 void TServiceMeasurementView::ToggleMeasurement() {
     if (!FIsStarted) {
         TimeChart->Clear();
-        {
-            std::lock_guard lock(FSamplesLock);
-            FSamples.clear();
-        }
+        FSamples.Clear();
         if (!FLogPath.empty() && !FLogFile.Open(FLogPath)) {
             lblFile->setText(FTexts.Tr("LogFileNotOpened", "The log file could not be created."));
         }
@@ -214,11 +207,7 @@ void TServiceMeasurementView::ToggleMeasurement() {
 }
 
 void TServiceMeasurementView::Redraw() {
-    std::vector<TSample> samples;
-    {
-        std::lock_guard lock(FSamplesLock);
-        samples.swap(FSamples);
-    }
+    const std::vector<TSample> samples = FSamples.Take();
     for (const TSample& sample : samples) {
         TimeChart->AppendSample({sample.X, sample.Y}, sample.Valid);
     }

@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <filesystem>
-#include <mutex>
-#include <vector>
 
 #include <QWidget>
 
+#include "Shell/PendingSamples.h"
 #include "Shell/ServiceLogFile.h"
 #include "Shell/qt/ServiceContext.h"
 #include "Shell/qt/ServiceRecordWatch.h"
@@ -82,8 +81,7 @@ private:
     std::atomic<bool> FIsStarted{false};
     std::filesystem::path FLogPath;
     TServiceLogFile FLogFile;
-    std::mutex FSamplesLock;
-    std::vector<TSample> FSamples; // logged positions not yet drawn
+    TPendingSamples<TSample> FSamples; // logged positions not yet drawn
     TCoalescedRedraw* FRedraw;
     TServiceRecordWatch FWatch; // last: leaves the records before the rest goes
 };
