@@ -240,8 +240,6 @@ void TAccelerometerView::ConnectCalibrationButtons() {
         accelerometer().ClearCalibValues();
         lblExtremes->clear();
         lblCalibration->clear();
-        edStopBorder->setValue(edStopBorder->minimum());
-        edStartBorder->setValue(edStartBorder->minimum());
     });
 }
 
