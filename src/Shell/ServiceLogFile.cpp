@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Common/Format.h"
 #include "Common/Log.h"
 
 namespace kyr5 {
@@ -93,6 +94,10 @@ std::filesystem::path TServiceLogFile::Path() const {
 std::size_t TServiceLogFile::LineCount() const {
     std::lock_guard lock(FLock);
     return FLineCount;
+}
+
+std::string BeamLogLine(double x, double y, bool valid) {
+    return FormatWith('.', "%f;%f;%s", {x, y, valid ? "valid" : "not valid"});
 }
 
 } // namespace kyr5

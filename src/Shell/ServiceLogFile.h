@@ -45,4 +45,8 @@ private:
     std::jthread FWriter;
 };
 
+// A beam position as the service logs write it: "%f;%f;%s" of X, Y and "valid" or
+// "not valid", always with '.' as the decimal separator.
+std::string BeamLogLine(double x, double y, bool valid);
+
 } // namespace kyr5

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Common/DecimalSeparator.h"
 #include "Support/FileContents.h"
 #include "Support/TempFolder.h"
 
@@ -74,6 +75,22 @@ TEST(ServiceLogFile, AFileThatCannotBeCreatedIsReportedAndNothingIsQueued) {
     log.Append("lost");
     EXPECT_EQ(log.LineCount(), 0u);
     log.Close();
+}
+
+TEST(ServiceLogFile, BeamLinesUseAPointWhateverTheProcessSeparator) {
+    const char before = DecimalSeparator();
+    SetDecimalSeparator(',');
+    const struct {
+        double X, Y;
+        bool Valid;
+        const char* Line;
+    } cases[] = {{1.5, -2.25, true, "1.50;-2.25;valid"},
+                 {0, 0, false, "0.00;0.00;not valid"},
+                 {-1999.996, 1234.5678, true, "-2000.00;1234.57;valid"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BeamLogLine(c.X, c.Y, c.Valid), c.Line);
+    }
+    SetDecimalSeparator(before);
 }
 
 } // namespace

@@ -112,7 +112,7 @@ void TServiceDataView::SetShowDataOnChart(bool show) {
 void TServiceDataView::PositionArrived() {
     const TXYDataValues beam = FContext.Selector->Device().FXYData.Snapshot();
     const bool valid = beam.IsValid();
-    FLogFile.Append(FormatWith('.', "%f;%f;%s", {beam.FX, beam.FY, valid ? "valid" : "not valid"}));
+    FLogFile.Append(BeamLogLine(beam.FX, beam.FY, valid));
     if (FShowDataOnChart.load()) {
         FSamples.Push({beam.FX, beam.FY, valid});
     }

@@ -164,8 +164,7 @@ void TServiceMeasurementView::RecordChanged(TObject* record) {
     if (record == &device.FXYData && FIsStarted.load()) {
         const TXYDataValues beam = device.FXYData.Snapshot();
         const bool valid = beam.IsValid();
-        FLogFile.Append(
-            FormatWith('.', "%f;%f;%s", {beam.FX, beam.FY, valid ? "valid" : "not valid"}));
+        FLogFile.Append(BeamLogLine(beam.FX, beam.FY, valid));
         FSamples.Push({beam.FX, beam.FY, valid});
     }
     FRedraw->Request();
