@@ -178,6 +178,8 @@ void T2D::OnEeprom(const TSTDFrame& frame) {
         values[static_cast<std::size_t>(i)] = frame.Data(i + 1);
     }
     FEeprom.AddEepromValues(id, values);
+    // The service page shows the dump's progress and, once complete, its text.
+    FEeprom.NotifyAllObservers();
 }
 
 void T2D::OnLaserCurrent(const TSTDFrame& frame) {

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         {"SquarenessScreen", kyr5::test::RunSquarenessScreenTests},
         {"StraightnessSeriesScreen", kyr5::test::RunStraightnessSeriesScreenTests},
         {"BluetoothWindow", kyr5::test::RunBluetoothWindowTests},
+        {"ServiceViews", kyr5::test::RunServiceViewsTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

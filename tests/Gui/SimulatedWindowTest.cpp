@@ -28,12 +28,27 @@ void TSimulatedWindowTest::ShowWindow(const TScenario& scenario, TMainForm::TOpt
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
 }
 
-void TSimulatedWindowTest::ConnectDetector() {
-    QListWidget* list = FForm->ConnectionPanel()->lstDetectorDevices;
+namespace {
+
+// Selects the one device of the list and presses connect.
+void ConnectTheListed(QListWidget* list, QPushButton* connect, TConnection& connection) {
     QTRY_COMPARE(list->count(), 1);
     list->item(0)->setSelected(true);
-    QTest::mouseClick(FForm->ConnectionPanel()->btnConnectDetector, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(FForm->Manager().DetectorConnection().CheckConnection(), kWaitMs);
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(connection.CheckConnection(), TSimulatedWindowTest::kWaitMs);
+}
+
+} // namespace
+
+void TSimulatedWindowTest::ConnectDetector() {
+    ConnectTheListed(FForm->ConnectionPanel()->lstDetectorDevices,
+                     FForm->ConnectionPanel()->btnConnectDetector,
+                     FForm->Manager().DetectorConnection());
+}
+
+void TSimulatedWindowTest::ConnectLaser() {
+    ConnectTheListed(FForm->ConnectionPanel()->lstLaserDevices,
+                     FForm->ConnectionPanel()->btnConnectLaser, FForm->Manager().LaserConnection());
 }
 
 bool TSimulatedWindowTest::Barrier() {

@@ -29,6 +29,8 @@ protected:
     void ShowWindow(const TScenario& scenario, TMainForm::TOptions options = {});
     // Selects the simulated detector on the connection panel and connects it.
     void ConnectDetector();
+    // The same for the simulated laser unit.
+    void ConnectLaser();
     // Moves the machine to scenario time ms in steps of at most half a second; each step
     // ends when the positions due up to then have reached the detector's record.
     bool RunTo(double ms);

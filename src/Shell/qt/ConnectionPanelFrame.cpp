@@ -61,9 +61,14 @@ TConnectionPanelFrame::TConnectionPanelFrame(QWidget* parent)
     rgDevice->setObjectName(QStringLiteral("rgDevice"));
     rbLaser = new QRadioButton(QStringLiteral("Laser"), rgDevice);
     rbDetector = new QRadioButton(QStringLiteral("Detector"), rgDevice);
+    btnVedaziderVersion = new QPushButton(QStringLiteral("BT 9600"), rgDevice);
+    btnVedaziderVersion->setObjectName(QStringLiteral("btnVedaziderVersion"));
+    btnVedaziderVersion->setToolTip(
+        QStringLiteral("huta rudevor BT 115200bps --> 9600bps; wymagany rest połączenia"));
     auto* radios = new QHBoxLayout(rgDevice);
     radios->addWidget(rbLaser);
     radios->addWidget(rbDetector);
+    radios->addWidget(btnVedaziderVersion);
     auto* selectorLayout = new QVBoxLayout(FDeviceSelectorRow);
     selectorLayout->setContentsMargins(0, 0, 0, 0);
     selectorLayout->addWidget(rgDevice);

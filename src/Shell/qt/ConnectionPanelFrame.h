@@ -39,6 +39,8 @@ public:
     QGroupBox* rgDevice;
     QRadioButton* rbLaser;
     QRadioButton* rbDetector;
+    // The chosen connection's low-speed (9600 bps Bluetooth) flag.
+    QPushButton* btnVedaziderVersion;
     QPushButton* btnSearchDevices;
     QListWidget* lstDetectorDevices;
     QPushButton* btnConnectDetector;

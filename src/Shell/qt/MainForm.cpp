@@ -216,6 +216,7 @@ void TMainForm::Translate() {
     if (TStraightnessAllFrame* series = StraightnessSeriesFrame()) {
         series->Translate();
     }
+    TranslateServicePages();
 }
 
 bool TMainForm::IsServiceModeShown() const {

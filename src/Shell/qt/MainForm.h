@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
 #include "Shell/qt/Loading.h"
+#include "Shell/qt/ServiceContext.h"
 #include "Squareness/qt/SquarenessScreenContext.h"
 #include "Straightness/qt/StraightnessScreenContext.h"
 
@@ -36,6 +38,7 @@ class TObjectHandler;
 class TQtConnectionPanel;
 class TQtMainLoop;
 class TServiceBasicInfoView;
+class TServiceDeviceSelector;
 class TServicePassword;
 class TTABLET;
 class TViewManager;
@@ -66,6 +69,8 @@ public:
         // Makes the file dialogs of the squareness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
+        // Makes the save dialogs of the service pages; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)> ServiceFileDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -99,6 +104,8 @@ public:
     // The page callback of the frames: selects a page by name.
     void SelectPageByName(const QString& name);
     bool IsServiceModeShown() const;
+    // The device the service pages work on.
+    TServiceDeviceSelector& ServiceSelector();
     // What the start-up splash watches and how it connects.
     TLoading::TSearch SplashSearch();
     // The exit question; Yes lets the window close.
@@ -127,6 +134,9 @@ private:
     void OnPageChanged(int index);
     // The file OpenMeasurementFile hands to the next load dialog of a screen, once.
     std::unique_ptr<TOpenDialog> TakeFileToOpen();
+    QWidget* CreateServicePage(QWidget* page);
+    TServiceContext ServiceContext();
+    void TranslateServicePages();
     void BindConnectionPanel();
     void CreateMethodChoice();
     void ChooseMethod(const QString& page, const char* captionKey, const char* captionDefault);
@@ -164,6 +174,8 @@ private:
     std::unique_ptr<TServicePassword> FServicePassword;
     QPointer<TAdjustmentForm> FAdjustmentForm;
     QPointer<TTABLET> FTablet;
+    TServiceDeviceSelector* FServiceSelector = nullptr;
+    std::vector<QPointer<QWidget>> FServicePages;
     std::map<QString, QString> FShownPageFactories; // pages whose frame lives while shown
     bool FExitConfirmed = false;
     const QEvent* FLastKeyEvent = nullptr;

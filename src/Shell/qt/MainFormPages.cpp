@@ -152,6 +152,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
         frame = CreateSquarenessFrame(page);
     }
     if (frame == nullptr) {
+        frame = CreateServicePage(page);
+    }
+    if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);
     }
