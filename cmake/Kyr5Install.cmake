@@ -1,5 +1,7 @@
 # Where an installed KYR 5 puts its files, and its Debian package.
 include(GNUInstallDirs)
+# Debian looks for the copyright file and changelog under the package's name.
+set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kyr5)
 
 set(KYR5_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -45,7 +47,14 @@ foreach(page kyr5.1 kyr5-cli.1 kyr5-devsim.1)
 endforeach()
 add_custom_target(kyr5_man_pages ALL DEPENDS ${KYR5_MAN_PAGES})
 install(FILES ${KYR5_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${KYR5_PACKAGING_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(KYR5_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${KYR5_CHANGELOG}
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${KYR5_PACKAGING_DIR}/changelog > ${KYR5_CHANGELOG}
+  DEPENDS ${KYR5_PACKAGING_DIR}/changelog VERBATIM)
+add_custom_target(kyr5_changelog ALL DEPENDS ${KYR5_CHANGELOG})
+install(FILES ${KYR5_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: runtime dependencies computed from the programs' libraries.
 set(CPACK_GENERATOR DEB)
@@ -54,11 +63,12 @@ set(CPACK_PACKAGE_VENDOR "KYR 5 developers")
 set(CPACK_PACKAGE_CONTACT "KYR 5 developers <kyr5@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "laser measuring set for CNC machine tools")
 set(CPACK_PACKAGE_DESCRIPTION
-    "KYR 5 works with a laser unit and a two-axis beam-position detector, connected over\n\
-USB or Bluetooth. It shows the laser spot live, guides the operator through axial,\n\
-circular, straightness and squareness measurements of a machine tool, evaluates them,\n\
-writes the CNC programs that move the machine and prints reports. Without the hardware it\n\
-runs on a simulated detector and laser unit.")
+    "KYR 5 works with a laser unit and a two-axis beam-position detector,\n\
+connected over USB or Bluetooth. It shows the laser spot live, guides the\n\
+operator through axial, circular, straightness and squareness measurements\n\
+of a machine tool, evaluates them, writes the CNC programs that move the\n\
+machine and prints reports. Without the hardware it runs on a simulated\n\
+detector and laser unit.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
