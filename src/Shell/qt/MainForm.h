@@ -28,6 +28,8 @@ class TCircularMeasurementAllFrame;
 class TConnection;
 class TConnectionPanelFrame;
 class TFastSettingsPanel;
+class TFirmwarePage;
+class TSettingsForm;
 class TManualConnectionView;
 class TMeasurementView;
 class TMethodChoiceFrame;
@@ -65,6 +67,10 @@ public:
         // Makes the file dialogs of the squareness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
+        // Makes the file dialogs of the settings window's logo and of the firmware page;
+        // none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*)> LogoDialog;
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*)> FirmwareDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -102,6 +108,12 @@ public:
     TLoading::TSearch SplashSearch();
     // The exit question; Yes lets the window close.
     bool AskExit();
+    // The settings window showing only its connection page, searching at once (the
+    // Bluetooth buttons).
+    void OpenSearchMode();
+    // The settings window while it is open, else null.
+    TSettingsForm* SettingsForm() const;
+    TFirmwarePage* FirmwarePage() const { return FFirmwarePage; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -126,6 +138,14 @@ private:
     void ChooseMethod(const QString& page, const char* captionKey, const char* captionDefault);
     void ChooseLiveMeasurement();
     void OpenSettings(bool search);
+    void ShowSettingsForm(bool search);
+    void ApplyLanguage(const std::string& id);
+    void ChangeServiceCode(QWidget* parent);
+    QWidget* CreateFirmwarePage(QWidget* page);
+    // The Bluetooth buttons of a measurement screen open the search mode.
+    void WireBluetoothButtons(QWidget* frame);
+    // The frames with a section of their own that this window made.
+    void TranslateOwnFrames();
     void ShowAdjustment();
     void ConnectDetectorClicked();
     void ConnectLaserClicked();
@@ -158,6 +178,8 @@ private:
     QPointer<TAdjustmentForm> FAdjustmentForm;
     QPointer<TTABLET> FTablet;
     std::map<QString, QString> FShownPageFactories; // pages whose frame lives while shown
+    QPointer<TSettingsForm> FSettingsForm;
+    TFirmwarePage* FFirmwarePage = nullptr;
     bool FExitConfirmed = false;
     const QEvent* FLastKeyEvent = nullptr;
     QPointer<QWidget> FLastKeyReceiver;

@@ -151,11 +151,15 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("SquarenessNew")) {
         frame = CreateSquarenessFrame(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("FirmwareTabSheet")) {
+        frame = CreateFirmwarePage(page);
+    }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);
     }
     page->layout()->addWidget(frame);
+    WireBluetoothButtons(frame);
     if (FShownPageFactories.count(page->objectName()) != 0) {
         FTabHandler->add(frame);
     }
