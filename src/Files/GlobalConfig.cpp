@@ -69,6 +69,9 @@ void TGlobalConfig::WriteDocument(pugi::xml_node Root) const {
     AddUnit(Node, "AccelerationDisplayUnit", FAccelerationDisplayUnit);
     AddUnit(Node, "TemperatureDisplayUnit", FTemperatureDisplayUnit);
     AddUnit(Node, "PressureDisplayUnit", FPressureDisplayUnit);
+    // The settings window lets the user choose it, so it is kept like the others; a file
+    // without it keeps the unit set's feed rate.
+    AddUnit(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
     TXMLHelper::AddNewStringValue(Node, "LanguageID", FLanguageName);
     TXMLHelper::AddNewStringValue(Node, "LogoPath", FLogoPath);
     TXMLHelper::AddNewIntegerValue(Node, "BoundRate", FAveraging);
@@ -90,6 +93,7 @@ bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {
     TakeUnit<TAccelerationUnit>(Node, "AccelerationDisplayUnit", FAccelerationDisplayUnit);
     TakeUnit<TTemperatureUnit>(Node, "TemperatureDisplayUnit", FTemperatureDisplayUnit);
     TakeUnit<TPressureUnit>(Node, "PressureDisplayUnit", FPressureDisplayUnit);
+    TakeUnit<TVelocityUnit>(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
     FLanguageName = TXMLHelper::ReadStringValue(Node, "LanguageID");
     FLogoPath = TXMLHelper::ReadStringValue(Node, "LogoPath");
     FAveraging = TXMLHelper::ReadIntegerValue(Node, "BoundRate");

@@ -201,6 +201,7 @@ void TMainForm::BindConnectionPanel() {
     TConnectionPanelFrame& panel = *FConnectionPanel;
     FMeasurementView =
         new TMeasurementView(manager.DetectorConnection(), manager.DetectorDevice(), manager.Lang(),
+                             {&FMainLoop, &manager.DisplayConverter(), &manager.GlobalConfig()},
                              panel.BeamChart, panel.lblCoordinates, &panel);
     FServiceBasicInfoView = new TServiceBasicInfoView(
         {&manager.DetectorConnection(), &manager.DetectorDevice(), panel.DetectorInfo.Battery,
