@@ -97,5 +97,6 @@ int main(int argc, char** argv) {
     failures += kyr5::test::RunSquarenessScreenTests(argc, argv);
     failures += kyr5::test::RunStraightnessSeriesScreenTests(argc, argv);
     failures += kyr5::test::RunSettingsWindowTests(argc, argv);
+    failures += kyr5::test::RunGermanCoverageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

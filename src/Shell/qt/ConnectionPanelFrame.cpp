@@ -61,6 +61,8 @@ TConnectionPanelFrame::TConnectionPanelFrame(QWidget* parent)
     rgDevice->setObjectName(QStringLiteral("rgDevice"));
     rbLaser = new QRadioButton(QStringLiteral("Laser"), rgDevice);
     rbDetector = new QRadioButton(QStringLiteral("Detector"), rgDevice);
+    rbLaser->setObjectName(QStringLiteral("rbLaser"));
+    rbDetector->setObjectName(QStringLiteral("rbDetector"));
     auto* radios = new QHBoxLayout(rgDevice);
     radios->addWidget(rbLaser);
     radios->addWidget(rbDetector);

@@ -193,6 +193,7 @@ TAdjustmentForm* TMainForm::AdjustmentForm() {
 TTABLET* TMainForm::Tablet() {
     if (FTablet.isNull()) {
         FTablet = new TTABLET([this] { OpenSettings(false); });
+        TQtTranslatable::Translate(FManager->Lang(), FTablet.data());
     }
     return FTablet.data();
 }

@@ -146,6 +146,7 @@ private:
     void WireBluetoothButtons(QWidget* frame);
     // The frames with a section of their own that this window made.
     void TranslateOwnFrames();
+    void TranslatePlaceholder(QWidget* placeholder);
     void ShowAdjustment();
     void ConnectDetectorClicked();
     void ConnectLaserClicked();

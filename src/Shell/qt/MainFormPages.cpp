@@ -157,6 +157,7 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);
+        TranslatePlaceholder(frame);
     }
     page->layout()->addWidget(frame);
     WireBluetoothButtons(frame);

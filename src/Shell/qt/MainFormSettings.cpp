@@ -1,4 +1,6 @@
 // The main window's settings window, search mode, service code and firmware page.
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -6,14 +8,19 @@
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
+#include "Device/Discovery/ManualConnectionView.h"
 #include "Device/Service/FirmwareUpdater.h"
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
+#include "Lang/qt/QtTranslatable.h"
 #include "Settings/qt/SettingsForm.h"
 #include "Shell/ServiceCode.h"
 #include "Shell/ServicePassword.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
+#include "Shell/qt/AdjustmentForm.h"
 #include "Shell/qt/FirmwarePage.h"
+#include "Shell/qt/MeasurementView.h"
+#include "Shell/qt/TABLET.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/ServiceCodeForm.h"
 
@@ -111,12 +118,47 @@ void TMainForm::WireBluetoothButtons(QWidget* frame) {
     }
 }
 
+// A page still waiting for its screen: its title is keyed by the page's name.
+void TMainForm::TranslatePlaceholder(QWidget* placeholder) {
+    const TLang& lang = FManager->Lang();
+    auto tr = [&lang](const std::string& key, const QString& english) {
+        return QString::fromStdString(lang.GetString(key, english.toStdString()));
+    };
+    if (auto* title = placeholder->findChild<QLabel*>(QStringLiteral("PlaceholderTitle"))) {
+        title->setText(tr(placeholder->parentWidget()->objectName().toStdString() + "Title",
+                          title->property("ownText").toString()));
+    }
+    if (auto* text = placeholder->findChild<QLabel*>(QStringLiteral("PlaceholderText"))) {
+        text->setText(tr("NotAvailableYet", QStringLiteral("not available yet")));
+    }
+    if (auto* back = placeholder->findChild<QPushButton*>(QStringLiteral("PlaceholderBack"))) {
+        back->setText(tr("Back", QStringLiteral("Back")));
+    }
+}
+
 void TMainForm::TranslateOwnFrames() {
+    const TLang& lang = FManager->Lang();
     if (FFirmwarePage != nullptr) {
         FFirmwarePage->Translate();
     }
     if (!FSettingsForm.isNull()) {
         FSettingsForm->Translate();
+    }
+    if (!FTablet.isNull()) {
+        TQtTranslatable::Translate(lang, FTablet.data());
+    }
+    if (!FAdjustmentForm.isNull()) {
+        FAdjustmentForm->Translate(lang);
+    }
+    for (QWidget* placeholder : FPages->findChildren<QWidget*>(QStringLiteral("PlaceholderPage"))) {
+        TranslatePlaceholder(placeholder);
+    }
+    // Status texts written before the switch are written again in the new language.
+    if (FManualConnectionView2) {
+        FManualConnectionView2->updateConnectionLabel();
+    }
+    if (FMeasurementView != nullptr) {
+        FMeasurementView->Notify(nullptr);
     }
 }
 
