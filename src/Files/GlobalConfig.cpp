@@ -69,13 +69,14 @@ void TGlobalConfig::WriteDocument(pugi::xml_node Root) const {
     AddUnit(Node, "AccelerationDisplayUnit", FAccelerationDisplayUnit);
     AddUnit(Node, "TemperatureDisplayUnit", FTemperatureDisplayUnit);
     AddUnit(Node, "PressureDisplayUnit", FPressureDisplayUnit);
-    // The settings window lets the user choose it, so it is kept like the others; a file
-    // without it keeps the unit set's feed rate.
-    AddUnit(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
     TXMLHelper::AddNewStringValue(Node, "LanguageID", FLanguageName);
     TXMLHelper::AddNewStringValue(Node, "LogoPath", FLogoPath);
     TXMLHelper::AddNewIntegerValue(Node, "BoundRate", FAveraging);
     TXMLHelper::AddNewDoubleValue(Node, "EtalonAngle", FEtaAngle);
+    // The settings window lets the user choose it, so it is kept like the other units; last,
+    // so that the elements before it stay as every earlier file has them. A file without it
+    // keeps the unit set's feed rate.
+    AddUnit(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
 }
 
 bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {

@@ -170,7 +170,7 @@ void TSettingsWindowTest::languageRetranslatesTheMainWindowBothWays() {
     QPushButton* search = FForm->ConnectionPanel()->btnSearchDevices;
     QLabel* status = FForm->ConnectionPanel()->lblConnection;
     QCOMPARE(exit->text(), QStringLiteral("Exit"));
-    const QString englishStatus = status->text();
+    QTRY_COMPARE(status->text(), QStringLiteral("Succesfully connected to detector"));
 
     TSettingsForm* form = OpenSettings();
     form->pgcSettings->setCurrentWidget(form->tbshtLang);
@@ -180,7 +180,7 @@ void TSettingsWindowTest::languageRetranslatesTheMainWindowBothWays() {
     Accept(form);
     QCOMPARE(exit->text(), QStringLiteral("Beenden"));
     QCOMPARE(search->text(), QStringLiteral("Geräte suchen"));
-    QVERIFY2(status->text() != englishStatus, qPrintable(status->text()));
+    QTRY_COMPARE(status->text(), QStringLiteral("Detektor: verbunden Laser: getrennt"));
     QCOMPARE(FForm->Manager().GlobalConfig().LanguageName(), std::string("de"));
 
     form = OpenSettings();
@@ -190,7 +190,7 @@ void TSettingsWindowTest::languageRetranslatesTheMainWindowBothWays() {
     Accept(form);
     QCOMPARE(exit->text(), QStringLiteral("Exit"));
     QCOMPARE(search->text(), QStringLiteral("Search devices"));
-    QCOMPARE(status->text(), englishStatus);
+    QTRY_COMPARE(status->text(), QStringLiteral("Detector: connected Laser: disconnected"));
 }
 
 // Units, averaging, right-angle coefficient and logo are saved when the window closes and
@@ -211,14 +211,18 @@ void TSettingsWindowTest::settingsSurviveARestart() {
     QTest::mouseClick(form->btnLoadLogo, Qt::LeftButton);
     QVERIFY(!form->imgLogo->pixmap().isNull());
     QCOMPARE(form->edtLogoPath->text(), logo);
-    // A path to no file leaves the stored logo empty while typed and is undone on leaving.
-    form->edtLogoPath->setFocus();
-    QTest::keyClicks(form->edtLogoPath, QStringLiteral("x"));
-    QVERIFY(FForm->Manager().GlobalConfig().LogoPath().empty());
     form->pgcSettings->setCurrentWidget(form->Settings);
     form->AvgMeasure->setCurrentIndex(3);
     form->EtaAngle->setValue(12.5);
     SaveScreenshots(form);
+    // A path to no file leaves the stored logo empty while typed and is undone on leaving.
+    form->pgcSettings->setCurrentWidget(form->tbshtlogo);
+    form->edtLogoPath->setFocus();
+    QTest::keyClicks(form->edtLogoPath, QStringLiteral("x"));
+    QVERIFY(FForm->Manager().GlobalConfig().LogoPath().empty());
+    QVERIFY(form->imgLogo->pixmap().isNull());
+    form->AvgMeasure->setFocus();
+    QCOMPARE(form->edtLogoPath->text(), QString());
     Accept(form);
     TGlobalConfig& config = FForm->Manager().GlobalConfig();
     QCOMPARE(config.Averaging(), 200);

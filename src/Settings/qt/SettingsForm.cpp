@@ -216,10 +216,11 @@ void TSettingsForm::BuildInfoPage() {
         }
     });
     connect(pgcSettings, &QTabWidget::currentChanged, this, [this](int index) {
+        // The averaging item is taken from the configuration when the window shows, not on
+        // each visit of its page, so that a choice not yet accepted survives a look at
+        // another page.
         if (pgcSettings->widget(index) == tbshtInfo) {
             RefreshInfo();
-        } else if (pgcSettings->widget(index) == Settings) {
-            SettingsShown();
         }
     });
 }
