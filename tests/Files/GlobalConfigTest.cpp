@@ -140,12 +140,12 @@ TEST(GlobalConfig, WritesTheElementsInTheirOrder) {
     std::vector<std::string> Names;
     for (pugi::xml_node Child : Root.child("GlobalConfig").children())
         Names.emplace_back(Child.name());
-    EXPECT_EQ(Names, (std::vector<std::string>{
-                         "UnitSystem", "DistanceDisplayUnit", "DistanceDeviationDisplayUnit",
-                         "AngleDisplayUnit", "AngleDeviationDisplayUnit", "VelocityDisplayUnit",
-                         "AccelerationDisplayUnit", "TemperatureDisplayUnit", "PressureDisplayUnit",
-                         "LanguageID", "LogoPath", "BoundRate", "EtalonAngle",
-                         "FeedRateDisplayUnit"}));
+    EXPECT_EQ(Names, (std::vector<std::string>{"UnitSystem", "DistanceDisplayUnit",
+                                               "DistanceDeviationDisplayUnit", "AngleDisplayUnit",
+                                               "AngleDeviationDisplayUnit", "VelocityDisplayUnit",
+                                               "AccelerationDisplayUnit", "TemperatureDisplayUnit",
+                                               "PressureDisplayUnit", "LanguageID", "LogoPath",
+                                               "BoundRate", "EtalonAngle", "FeedRateDisplayUnit"}));
     EXPECT_EQ(TXMLHelper::ReadIntegerValue(Root.child("GlobalConfig"), "AngleDisplayUnit"), 9);
 }
 

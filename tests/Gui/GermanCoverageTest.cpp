@@ -18,7 +18,6 @@
 #include "Common/ServiceMode.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Files/GlobalConfig.h"
-#include "Simulator/SimulatorPhyLayer.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
 #include "Settings/qt/SettingsForm.h"
@@ -27,6 +26,7 @@
 #include "Shell/qt/TABLET.h"
 #include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
+#include "Simulator/SimulatorPhyLayer.h"
 
 namespace kyr5::test {
 
@@ -36,11 +36,12 @@ using TTexts = std::map<QString, QString>;
 
 // Names, units and words that German writes as English does.
 const QStringList kSameInBoth = {
-    "KYR 5", "Bluetooth", "Laser", "Start", "Stop", "Info", "Logo", "OK", "Ok", "Axial",
-    "Fanuc", "Siemens", "Hass", "Haas", "G-Code", "Deutsch", "English", "Status", "Service",
-    "Reset", "Firmware", "Min", "Max", "Name", "Zoom", "Display", "Offset", "Tablet", "FPS",
-    "Export", "Import", "Test", "CSV", "Radius", "Position", "Gauss", "rpm", "Parameter",
-    "Live", "Log", "Link", "PDF", "Modus", "NaN", "Abs", "Pos", "XX",
+    "KYR 5",   "Bluetooth", "Laser",    "Start",   "Stop",     "Info",      "Logo",   "OK",
+    "Ok",      "Axial",     "Fanuc",    "Siemens", "Hass",     "Haas",      "G-Code", "Deutsch",
+    "English", "Status",    "Service",  "Reset",   "Firmware", "Min",       "Max",    "Name",
+    "Zoom",    "Display",   "Offset",   "Tablet",  "FPS",      "Export",    "Import", "Test",
+    "CSV",     "Radius",    "Position", "Gauss",   "rpm",      "Parameter", "Live",   "Log",
+    "Link",    "PDF",       "Modus",    "NaN",     "Abs",      "Pos",       "XX",
 };
 
 // Whether a text is one a translation must change: letters remain once numbers, units and
@@ -49,7 +50,8 @@ bool NeedsTranslation(const QString& text) {
     QString rest = text;
     rest.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     for (const QString& word : kSameInBoth) {
-        rest.remove(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word))));
+        rest.remove(
+            QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word))));
     }
     // Units and unit-like tokens: µm, mm, m, mils, inch, s, ms, in/min, mm/min, rad, deg, °.
     rest.remove(QRegularExpression(QStringLiteral(
@@ -64,8 +66,11 @@ QString PathOf(const QObject* object, const QObject* root) {
         QString part = at->objectName();
         if (part.isEmpty()) {
             const QObject* parent = at->parent();
-            const int index = parent != nullptr ? parent->children().indexOf(const_cast<QObject*>(at)) : 0;
-            part = QStringLiteral("%1#%2").arg(QString::fromLatin1(at->metaObject()->className())).arg(index);
+            const int index =
+                parent != nullptr ? parent->children().indexOf(const_cast<QObject*>(at)) : 0;
+            part = QStringLiteral("%1#%2")
+                       .arg(QString::fromLatin1(at->metaObject()->className()))
+                       .arg(index);
         }
         parts.prepend(part);
     }
@@ -131,8 +136,8 @@ void TGermanCoverageTest::Start(const std::string& language) {
         config.SetLanguageName(language);
         QVERIFY(config.saveToFile());
     }
-    FSet = EnableSimulation(TScenarioBuilder("static").Static(0, 0).Noise(0).Hold(1000).Loop().Build(),
-                            FSimClock);
+    FSet = EnableSimulation(
+        TScenarioBuilder("static").Static(0, 0).Noise(0).Hold(1000).Loop().Build(), FSimClock);
     FLoop = std::make_unique<TQtMainLoop>();
     FForm = MakeMainForm(*FLoop);
     FForm->resize(1280, 720);
@@ -227,8 +232,8 @@ void TGermanCoverageTest::everyTextOfEveryPageAndWindowIsGerman() {
     for (const QString& line : faults) {
         qWarning().noquote() << line;
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 texts not in the language shown")
-                                              .arg(faults.size())));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 texts not in the language shown").arg(faults.size())));
 }
 
 int RunGermanCoverageTests(int argc, char** argv) {

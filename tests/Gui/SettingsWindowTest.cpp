@@ -3,8 +3,8 @@
 // after a restart, the search mode, and a firmware update read back from the simulated boot
 // loader.
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,10 +33,12 @@
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
 #include "Settings/qt/SettingsForm.h"
+#include "Shell/ServiceCode.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/FastSettingsPanel.h"
 #include "Shell/qt/FirmwarePage.h"
 #include "Shell/qt/MethodChoiceFrame.h"
+#include "Shell/qt/ServiceCodeForm.h"
 #include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
@@ -81,6 +83,7 @@ private slots:
     void searchModeShowsOnlyTheConnectionPageAndRefusesToClose();
     void firmwareUpdateProgramsTheFileIntoTheDetector();
     void damagedFirmwareFileIsRefusedBeforeAnythingIsSent();
+    void serviceCodeIsChangedInTheProgram();
 
 private:
     TSettingsForm* OpenSettings();
@@ -265,7 +268,8 @@ void TSettingsWindowTest::searchModeShowsOnlyTheConnectionPageAndRefusesToClose(
     form->close();
     QVERIFY(form->isVisible());
     for (int i = 0; i < form->pgcSettings->count(); ++i) {
-        QCOMPARE(form->pgcSettings->isTabVisible(i), form->pgcSettings->widget(i) == form->Connection);
+        QCOMPARE(form->pgcSettings->isTabVisible(i),
+                 form->pgcSettings->widget(i) == form->Connection);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!form->IsSearching(), kWaitMs);
     QCOMPARE(form->ProgressBar1->maximum(), 100);
@@ -281,9 +285,8 @@ void TSettingsWindowTest::searchModeShowsOnlyTheConnectionPageAndRefusesToClose(
     // The detector answers the version request of the info page.
     form->pgcSettings->setTabVisible(form->pgcSettings->indexOf(form->tbshtInfo), true);
     form->pgcSettings->setCurrentWidget(form->tbshtInfo);
-    QTRY_VERIFY_WITH_TIMEOUT(form->InfoDetectorFirmwareVersionValueLabel->text() !=
-                                 QStringLiteral("X.X.XX"),
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form->InfoDetectorFirmwareVersionValueLabel->text() != QStringLiteral("X.X.XX"), kWaitMs);
     Accept(form);
 }
 
@@ -382,6 +385,36 @@ void TSettingsWindowTest::damagedFirmwareFileIsRefusedBeforeAnythingIsSent() {
         return d.BootLoaderActive() || !d.BootLoader().Written().empty();
     });
     QVERIFY(!touched);
+}
+
+// A service user changes the code from the settings window: a wrong old code is refused,
+// then the new code, typed on the main window, leaves service mode.
+void TSettingsWindowTest::serviceCodeIsChangedInTheProgram() {
+    QTest::keyClicks(FForm.get(), "47152036");
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->IsServiceModeShown(), kWaitMs);
+    TSettingsForm* form = OpenSettings();
+    form->pgcSettings->setCurrentWidget(form->tbshtInfo);
+    Click(form->btnChangeServiceCode);
+    TServiceCodeForm* codeForm = nullptr;
+    QTRY_VERIFY((codeForm = qobject_cast<TServiceCodeForm*>(QApplication::activeModalWidget())));
+    QCOMPARE(codeForm->edtOldCode->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(codeForm->edtOldCode, "47152037");
+    QTest::keyClicks(codeForm->edtNewCode, "1357");
+    QTest::keyClicks(codeForm->edtRepeatCode, "1357");
+    QTest::mouseClick(codeForm->btnChange, Qt::LeftButton);
+    QCOMPARE(codeForm->lblResult->text(), QStringLiteral("The old code is not right."));
+    QVERIFY(codeForm->isVisible());
+    QTest::keyClicks(codeForm->edtOldCode, "47152036");
+    QTest::keyClicks(codeForm->edtNewCode, "1357");
+    QTest::keyClicks(codeForm->edtRepeatCode, "1357");
+    QPointer<TServiceCodeForm> guard(codeForm);
+    QTest::mouseClick(codeForm->btnChange, Qt::LeftButton);
+    QTRY_VERIFY(guard.isNull());
+    Accept(form);
+    QVERIFY(TServiceCode::Load(TServiceCode::DefaultFile()).Verify("1357"));
+    QTest::keyClicks(FForm.get(), "1357");
+    QTRY_VERIFY_WITH_TIMEOUT(!FForm->IsServiceModeShown(), kWaitMs);
+    std::filesystem::remove(TServiceCode::DefaultFile());
 }
 
 // With KYR5_SCREENSHOT_DIR set: every page of the settings window.

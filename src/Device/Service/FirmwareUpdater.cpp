@@ -69,9 +69,9 @@ bool TFirmwareUpdater::AckStep(TCommand command, TCommand ack, std::uint64_t tim
                                TFirmwareUpdaterErrors error, std::uint32_t value, bool withValue) {
     FAckEvent.ResetEvent();
     if (withValue)
-        FTransmitter.SendFrame(command, 0, FDeviceId.load(), static_cast<std::uint16_t>(value & 0xFFFF),
-                               static_cast<std::uint16_t>(value >> 16), std::uint16_t{0},
-                               std::uint16_t{0});
+        FTransmitter.SendFrame(
+            command, 0, FDeviceId.load(), static_cast<std::uint16_t>(value & 0xFFFF),
+            static_cast<std::uint16_t>(value >> 16), std::uint16_t{0}, std::uint16_t{0});
     else
         FTransmitter.SendFrame(command, 0, FDeviceId.load());
     if (command == TCommand::FirmwareReset)
@@ -105,8 +105,8 @@ bool TFirmwareUpdater::SendBlock(const TFirmwareData& block, std::size_t& bytesS
             if (index < block.Data.size())
                 bytes[i] = block.Data[index];
         }
-        FTransmitter.SendFirmwareProgrammingFrame(FDevice, TCommand::FirmwareProgram, 0, FDeviceId.load(),
-                                                  bytes);
+        FTransmitter.SendFirmwareProgrammingFrame(FDevice, TCommand::FirmwareProgram, 0,
+                                                  FDeviceId.load(), bytes);
         bytesSent += kFrameBytes;
         SetProgress(static_cast<int>(bytesSent * 100 / FDataCount.load()));
         FClock.SleepMs(kFramePauseMs);

@@ -88,8 +88,8 @@ TSettingsForm::TSettingsForm(TSettingsContext context, QWidget* parent)
     layout->addWidget(menu);
     connect(btn1, &QPushButton::clicked, this, &TSettingsForm::Accept);
 
-    FInfoView = std::make_unique<TInfoView>(this, *FContext.MainLoop, *FContext.Laser,
-                                            *FContext.Detector);
+    FInfoView =
+        std::make_unique<TInfoView>(this, *FContext.MainLoop, *FContext.Laser, *FContext.Detector);
     resize(720, 520);
     Translate();
 }
@@ -329,7 +329,8 @@ void TSettingsForm::showEvent(QShowEvent* event) {
                                      static_cast<bool>(FContext.ChangeServiceCode));
     SettingsShown();
     for (int i = 0; i < pgcSettings->count(); ++i) {
-        pgcSettings->setTabVisible(i, !shouldBeginWithSearch || pgcSettings->widget(i) == Connection);
+        pgcSettings->setTabVisible(i,
+                                   !shouldBeginWithSearch || pgcSettings->widget(i) == Connection);
     }
     if (shouldBeginWithSearch) {
         pgcSettings->setCurrentWidget(Connection);
@@ -545,8 +546,8 @@ void TSettingsForm::RefreshInfo() {
 void TSettingsForm::ShowFirmwareVersions() {
     InfoLaserFirmwareVersionValueLabel->setText(
         QString::fromStdString(FContext.Laser->FServiceParameters.Snapshot().FFirmwareVersion));
-    InfoDetectorFirmwareVersionValueLabel->setText(QString::fromStdString(
-        FContext.Detector->FServiceParameters.Snapshot().FFirmwareVersion));
+    InfoDetectorFirmwareVersionValueLabel->setText(
+        QString::fromStdString(FContext.Detector->FServiceParameters.Snapshot().FFirmwareVersion));
 }
 
 void TSettingsForm::closeEvent(QCloseEvent* event) {

@@ -89,7 +89,8 @@ void TSettingsForm::RunConnection(bool laser, const std::string& name) {
     TMainLoop* loop = FContext.MainLoop;
     StartWorker([this, connection, loop, laser, name] {
         const bool connected = connection->SetDeviceID(name) && connection->Connect();
-        loop->Post(FLiveness.Guard([this, laser, connected] { ConnectionFinished(laser, connected); }));
+        loop->Post(
+            FLiveness.Guard([this, laser, connected] { ConnectionFinished(laser, connected); }));
     });
 }
 

@@ -16,13 +16,13 @@
 #include "Settings/qt/SettingsForm.h"
 #include "Shell/ServiceCode.h"
 #include "Shell/ServicePassword.h"
-#include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/AdjustmentForm.h"
+#include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/FirmwarePage.h"
-#include "Shell/qt/MeasurementView.h"
-#include "Shell/qt/TABLET.h"
 #include "Shell/qt/MainForm.h"
+#include "Shell/qt/MeasurementView.h"
 #include "Shell/qt/ServiceCodeForm.h"
+#include "Shell/qt/TABLET.h"
 
 namespace kyr5 {
 
@@ -101,9 +101,9 @@ QWidget* TMainForm::CreateFirmwarePage(QWidget* page) {
     context.Selected = [this, manager] {
         const bool laser = FConnectionPanel->rbLaser->isChecked();
         T2D& device = laser ? manager->LaserDevice() : manager->DetectorDevice();
-        return TFirmwarePage::TSelected{
-            laser ? &manager->LaserConnection() : &manager->DetectorConnection(),
-            &manager->FirmwareUpdater(device)};
+        return TFirmwarePage::TSelected{laser ? &manager->LaserConnection()
+                                              : &manager->DetectorConnection(),
+                                        &manager->FirmwareUpdater(device)};
     };
     FFirmwarePage = new TFirmwarePage(std::move(context), page);
     return FFirmwarePage;

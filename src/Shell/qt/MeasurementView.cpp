@@ -4,9 +4,9 @@
 #include <QTimer>
 
 #include "Common/Format.h"
+#include "Common/MainLoop.h"
 #include "Common/qt/BeamChart.h"
 #include "Connection/ConnectionGlobal/Connection.h"
-#include "Common/MainLoop.h"
 #include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
 #include "Files/GlobalConfig.h"
