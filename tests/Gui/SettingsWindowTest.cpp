@@ -84,6 +84,7 @@ private slots:
     void firmwareUpdateProgramsTheFileIntoTheDetector();
     void damagedFirmwareFileIsRefusedBeforeAnythingIsSent();
     void serviceCodeIsChangedInTheProgram();
+    void lostConnectionDuringAnUpdateIsShown();
 
 private:
     TSettingsForm* OpenSettings();
@@ -385,6 +386,37 @@ void TSettingsWindowTest::damagedFirmwareFileIsRefusedBeforeAnythingIsSent() {
         return d.BootLoaderActive() || !d.BootLoader().Written().empty();
     });
     QVERIFY(!touched);
+}
+
+// The detector goes away while it is being programmed: the page says so and can be used
+// again.
+void TSettingsWindowTest::lostConnectionDuringAnUpdateIsShown() {
+    ConnectDetector();
+    QTemporaryDir folder;
+    const std::filesystem::path path = QDir(folder.path()).filePath("detector.hex").toStdString();
+    WriteImage(path);
+    TFirmwarePage* page = FForm->FirmwarePage();
+    FForm->SelectPageByName(QStringLiteral("FirmwareTabSheet"));
+    page->edtFirmwarePath->setText(QString::fromStdString(path.string()));
+    QTest::mouseClick(page->btnAll, Qt::LeftButton);
+    QVERIFY(!page->btnAll->isEnabled());
+    // Into the boot loader, then the link is cut.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            FSimClock.Advance(20);
+            return FSet->WithDetector([](TSimulatedDetector& d) { return d.BootLoaderActive(); });
+        },
+        kWaitMs));
+    FForm->Manager().DetectorConnection().Disconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(page->btnAll->isEnabled(), kWaitMs);
+    QVERIFY2(page->lblFirmwareStatus->text().startsWith(
+                 QStringLiteral("Connection to the device lost.")),
+             qPrintable(page->lblFirmwareStatus->text()));
+    QVERIFY(page->pbFirmware->value() < 100);
+    QVERIFY(page->btnProgram->isEnabled() && page->btnSelectFile->isEnabled());
+    // Not connected now: a new start is refused with the reason.
+    QTest::mouseClick(page->btnProgram, Qt::LeftButton);
+    QCOMPARE(page->lblFirmwareStatus->text(), QStringLiteral("Connect device via usb"));
 }
 
 // A service user changes the code from the settings window: a wrong old code is refused,
