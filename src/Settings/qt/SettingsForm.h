@@ -71,6 +71,8 @@ public:
     static constexpr int kAveragingCounts[] = {1, 50, 100, 200, 500};
     static constexpr int kDefaultAveragingItem = 1;
     static constexpr int kStreamSampleRate = 100;
+    // A firmware version not (yet) reported.
+    static constexpr const char* kNoVersion = "X.X.XX";
 
     explicit TSettingsForm(TSettingsContext context, QWidget* parent = nullptr);
     ~TSettingsForm() override;
