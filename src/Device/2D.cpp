@@ -12,7 +12,13 @@ T2D::T2D(TMainLoop* mainLoop, TClock& clock)
       FXYProcessorInfo{{TProcessorInfo(0), TProcessorInfo(1)}}, FServiceParameters(&FTransmitter),
       FAccelerometer(&FTransmitter, clock), FEeprom(&FTransmitter), FMainLoop(mainLoop) {}
 
-T2D::~T2D() = default;
+T2D::~T2D() {
+    FOwnFirmwareUpdater.reset();
+}
+
+void T2D::AdoptFirmwareUpdater(std::unique_ptr<TFirmwareAckReceiver> updater) {
+    FOwnFirmwareUpdater = std::move(updater);
+}
 
 void T2D::SetFrameLog(std::shared_ptr<TSTDFrameContainer> frameLog) {
     std::lock_guard lock(FLinksLock);

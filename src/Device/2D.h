@@ -43,6 +43,10 @@ public:
     // The firmware updater that takes firmware acknowledgements; null for none.
     void SetFirmwareUpdater(TFirmwareAckReceiver* updater);
     TFirmwareAckReceiver* FirmwareUpdater() const;
+    // The device's own firmware updater, made by the layer that has the link; the device
+    // owns it and frees it first, so its worker ends before the records go.
+    void AdoptFirmwareUpdater(std::unique_ptr<TFirmwareAckReceiver> updater);
+    TFirmwareAckReceiver* OwnFirmwareUpdater() const { return FOwnFirmwareUpdater.get(); }
 
     // Raw chart frames (too frequent) are not listed in the log.
     void LogFrame(const std::uint8_t* bytes, bool crcOk) override;
@@ -97,6 +101,7 @@ private:
     std::atomic<bool> FHasFrameLog{false};
     TDeviceHooks FHooks;
     TFirmwareAckReceiver* FFirmwareUpdater = nullptr;
+    std::unique_ptr<TFirmwareAckReceiver> FOwnFirmwareUpdater;
 };
 
 } // namespace kyr5

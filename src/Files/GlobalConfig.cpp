@@ -73,6 +73,10 @@ void TGlobalConfig::WriteDocument(pugi::xml_node Root) const {
     TXMLHelper::AddNewStringValue(Node, "LogoPath", FLogoPath);
     TXMLHelper::AddNewIntegerValue(Node, "BoundRate", FAveraging);
     TXMLHelper::AddNewDoubleValue(Node, "EtalonAngle", FEtaAngle);
+    // The settings window lets the user choose it, so it is kept like the other units; last,
+    // so that the elements before it stay as every earlier file has them. A file without it
+    // keeps the unit set's feed rate.
+    AddUnit(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
 }
 
 bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {
@@ -90,6 +94,7 @@ bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {
     TakeUnit<TAccelerationUnit>(Node, "AccelerationDisplayUnit", FAccelerationDisplayUnit);
     TakeUnit<TTemperatureUnit>(Node, "TemperatureDisplayUnit", FTemperatureDisplayUnit);
     TakeUnit<TPressureUnit>(Node, "PressureDisplayUnit", FPressureDisplayUnit);
+    TakeUnit<TVelocityUnit>(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
     FLanguageName = TXMLHelper::ReadStringValue(Node, "LanguageID");
     FLogoPath = TXMLHelper::ReadStringValue(Node, "LogoPath");
     FAveraging = TXMLHelper::ReadIntegerValue(Node, "BoundRate");

@@ -12,6 +12,7 @@
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/2D.h"
+#include "Device/Service/FirmwareUpdater.h"
 #include "Evaluation/ChartRotation.h"
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
@@ -61,6 +62,10 @@ TApplicationManager::TApplicationManager(TMainLoop& mainLoop, TApplicationOption
     FDetectorReceiverThread->SetDevice(FDetectorDevice.get());
     FLaserTransmitterThread->SetDevice(FLaserDevice.get());
     FLaserReceiverThread->SetDevice(FLaserDevice.get());
+    FDetectorDevice->AdoptFirmwareUpdater(
+        std::make_unique<TFirmwareUpdater>(*FDetectorDevice, *FDetectorLink, 0, FClock));
+    FLaserDevice->AdoptFirmwareUpdater(
+        std::make_unique<TFirmwareUpdater>(*FLaserDevice, *FLaserLink, 0, FClock));
     FChartRotation = std::make_unique<TChartRotation>();
     TMeasDevices devices;
     devices.DetectorConnection = FDetectorConnection.get();
@@ -129,6 +134,17 @@ void TApplicationManager::StopLaserThreads() {
     FLaserTransmitterThread->WaitFor();
     FLaserReceiverThread.reset();
     FLaserTransmitterThread.reset();
+}
+
+TFirmwareUpdater& TApplicationManager::FirmwareUpdater(const T2D& device) const {
+    return *static_cast<TFirmwareUpdater*>(device.OwnFirmwareUpdater());
+}
+
+void TApplicationManager::SetLanguage(const std::string& id) {
+    FLang->SetLanguage(id);
+    FGlobalConfig->SetLanguageName(FLang->LangId().ID());
+    FRawValueConverter->LoadLanguage(FLang.get());
+    FDisplayConverter->LoadLanguage(FLang.get());
 }
 
 bool TApplicationManager::AreLinkThreadsRunning() const {

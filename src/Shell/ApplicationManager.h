@@ -20,6 +20,7 @@ class TConnection;
 class TConnectionLink;
 class TDetectorReceiverThread;
 class TDetectorTransmitterThread;
+class TFirmwareUpdater;
 class TGlobalConfig;
 class TLang;
 class TLaserReceiverThread;
@@ -79,6 +80,12 @@ public:
     void SetCircularController(TCircularMeasController* Controller) {
         FCircularController = Controller;
     }
+
+    // The firmware updater each device owns.
+    TFirmwareUpdater& FirmwareUpdater(const T2D& device) const;
+    // Switches the language and the converters' unit labels to it; the caller retranslates
+    // its windows.
+    void SetLanguage(const std::string& id);
 
     // Whether the four link threads run (false once stopped).
     bool AreLinkThreadsRunning() const;

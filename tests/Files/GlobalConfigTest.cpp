@@ -111,7 +111,7 @@ TEST(GlobalConfig, UpdateNotifiesObservers) {
     Config.RemoveObserver(&Observer);
 }
 
-TEST(GlobalConfig, SavesAndLoadsTheThirteenStoredValues) {
+TEST(GlobalConfig, SavesAndLoadsTheFourteenStoredValues) {
     TTempFolder Folder;
     const char OldSeparator = DecimalSeparator();
     SetDecimalSeparator(',');
@@ -127,7 +127,7 @@ TEST(GlobalConfig, SavesAndLoadsTheThirteenStoredValues) {
     ASSERT_TRUE(Written);
     ASSERT_TRUE(Read);
     ExpectSameStoredValues(Loaded, Saved);
-    EXPECT_EQ(Loaded.FeedRateDisplayUnit(), TUnit::_mmPerMin); // not stored
+    EXPECT_EQ(Loaded.FeedRateDisplayUnit(), TUnit::_mPerMin);
     EXPECT_EQ(Loaded.TimeDisplayUnit(), TUnit::_sec);
 }
 
@@ -140,11 +140,12 @@ TEST(GlobalConfig, WritesTheElementsInTheirOrder) {
     std::vector<std::string> Names;
     for (pugi::xml_node Child : Root.child("GlobalConfig").children())
         Names.emplace_back(Child.name());
-    EXPECT_EQ(Names, (std::vector<std::string>{
-                         "UnitSystem", "DistanceDisplayUnit", "DistanceDeviationDisplayUnit",
-                         "AngleDisplayUnit", "AngleDeviationDisplayUnit", "VelocityDisplayUnit",
-                         "AccelerationDisplayUnit", "TemperatureDisplayUnit", "PressureDisplayUnit",
-                         "LanguageID", "LogoPath", "BoundRate", "EtalonAngle"}));
+    EXPECT_EQ(Names, (std::vector<std::string>{"UnitSystem", "DistanceDisplayUnit",
+                                               "DistanceDeviationDisplayUnit", "AngleDisplayUnit",
+                                               "AngleDeviationDisplayUnit", "VelocityDisplayUnit",
+                                               "AccelerationDisplayUnit", "TemperatureDisplayUnit",
+                                               "PressureDisplayUnit", "LanguageID", "LogoPath",
+                                               "BoundRate", "EtalonAngle", "FeedRateDisplayUnit"}));
     EXPECT_EQ(TXMLHelper::ReadIntegerValue(Root.child("GlobalConfig"), "AngleDisplayUnit"), 9);
 }
 

@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         {"StraightnessSeriesScreen", kyr5::test::RunStraightnessSeriesScreenTests},
         {"BluetoothWindow", kyr5::test::RunBluetoothWindowTests},
         {"ServiceViews", kyr5::test::RunServiceViewsTests},
+        {"SettingsWindow", kyr5::test::RunSettingsWindowTests},
+        {"GermanCoverage", kyr5::test::RunGermanCoverageTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

@@ -122,10 +122,12 @@ void TMainWindowTest::connectingTheDetectorShowsTheLiveBeam() {
     const QString first = Coordinates();
     QTRY_VERIFY_WITH_TIMEOUT(Coordinates() != first, 10000);
     const QStringList parts = Coordinates().split(' ', Qt::SkipEmptyParts);
-    QCOMPARE(parts.size(), 4); // "X:", x, "Y:", y with the comma as decimal separator
-    QVERIFY2(parts[1].contains(',') && parts[3].contains(','), qPrintable(Coordinates()));
+    // "X:", x, unit, "Y:", y, unit with the comma as decimal separator, in micrometres.
+    QCOMPARE(parts.size(), 6);
+    QCOMPARE(parts[2], QStringLiteral("µm"));
+    QVERIFY2(parts[1].contains(',') && parts[4].contains(','), qPrintable(Coordinates()));
     const double x = QString(parts[1]).replace(',', '.').toDouble();
-    const double y = QString(parts[3]).replace(',', '.').toDouble();
+    const double y = QString(parts[4]).replace(',', '.').toDouble();
     QVERIFY2(std::abs(x - 150) < 30 && std::abs(y + 80) < 30, qPrintable(Coordinates()));
 
     TBeamChart* chart = panel->BeamChart;

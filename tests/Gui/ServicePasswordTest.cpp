@@ -10,6 +10,7 @@
 #include "Common/ManualMainLoop.h"
 #include "Common/ServiceMode.h"
 #include "Shell/ServiceCode.h"
+#include "Shell/ServiceCodeChange.h"
 #include "Support/TempFolder.h"
 
 namespace kyr5 {
@@ -141,6 +142,49 @@ TEST(ServicePassword, ResultPostedAfterDestructionIsDropped) {
     loop.ProcessPending();
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(IsServiceMode());
+}
+
+// The change needs the old code and the new one twice; a refused change leaves the setting
+// and its file as they were; an accepted one is stored as a salted hash and read back.
+TEST(ServiceCode, ChangeByAServiceUser) {
+    const test::TTempFolder folder("kyr5-service-code-change");
+    const auto file = folder / "ServiceCode.dat";
+    TServiceCode code;
+    ASSERT_TRUE(code.SetCode("2468"));
+    ASSERT_TRUE(code.Save(file));
+    struct TCase {
+        const char* Old;
+        const char* New;
+        const char* Repeated;
+        TServiceCodeChangeResult Result;
+    };
+    const TCase refused[] = {
+        {"2469", "1357", "1357", TServiceCodeChangeResult::WrongOldCode},
+        {"", "1357", "1357", TServiceCodeChangeResult::WrongOldCode},
+        {"2468", "1357", "1358", TServiceCodeChangeResult::Mismatch},
+        {"2468", "", "", TServiceCodeChangeResult::Empty},
+    };
+    for (const TCase& c : refused) {
+        EXPECT_EQ(ChangeServiceCode(code, file, c.Old, c.New, c.Repeated), c.Result) << c.Old;
+        EXPECT_TRUE(code.Verify("2468"));
+        EXPECT_TRUE(TServiceCode::Load(file).Verify("2468"));
+    }
+    EXPECT_EQ(ChangeServiceCode(code, file, "2468", "135790", "135790"),
+              TServiceCodeChangeResult::Changed);
+    EXPECT_TRUE(code.Verify("135790"));
+    EXPECT_FALSE(code.Verify("2468"));
+    const TServiceCode reread = TServiceCode::Load(file);
+    EXPECT_EQ(reread.Length(), 6u);
+    EXPECT_TRUE(reread.Verify("135790"));
+    std::ifstream in(file);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content.find("135790"), std::string::npos) << "the code must not be stored";
+    // A folder that cannot take the file: nothing changes.
+    const auto blocked = folder / "blocked";
+    std::ofstream(blocked) << "a file, not a folder";
+    EXPECT_EQ(ChangeServiceCode(code, blocked / "ServiceCode.dat", "135790", "1111", "1111"),
+              TServiceCodeChangeResult::NotSaved);
+    EXPECT_TRUE(code.Verify("135790"));
 }
 
 } // namespace

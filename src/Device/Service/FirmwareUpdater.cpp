@@ -69,11 +69,11 @@ bool TFirmwareUpdater::AckStep(TCommand command, TCommand ack, std::uint64_t tim
                                TFirmwareUpdaterErrors error, std::uint32_t value, bool withValue) {
     FAckEvent.ResetEvent();
     if (withValue)
-        FTransmitter.SendFrame(command, 0, FDeviceId, static_cast<std::uint16_t>(value & 0xFFFF),
-                               static_cast<std::uint16_t>(value >> 16), std::uint16_t{0},
-                               std::uint16_t{0});
+        FTransmitter.SendFrame(
+            command, 0, FDeviceId.load(), static_cast<std::uint16_t>(value & 0xFFFF),
+            static_cast<std::uint16_t>(value >> 16), std::uint16_t{0}, std::uint16_t{0});
     else
-        FTransmitter.SendFrame(command, 0, FDeviceId);
+        FTransmitter.SendFrame(command, 0, FDeviceId.load());
     if (command == TCommand::FirmwareReset)
         FClock.SleepMs(kResetSleepMs);
     if (FAckEvent.WaitFor(timeoutMs, ack))
@@ -105,8 +105,8 @@ bool TFirmwareUpdater::SendBlock(const TFirmwareData& block, std::size_t& bytesS
             if (index < block.Data.size())
                 bytes[i] = block.Data[index];
         }
-        FTransmitter.SendFirmwareProgrammingFrame(FDevice, TCommand::FirmwareProgram, 0, FDeviceId,
-                                                  bytes);
+        FTransmitter.SendFirmwareProgrammingFrame(FDevice, TCommand::FirmwareProgram, 0,
+                                                  FDeviceId.load(), bytes);
         bytesSent += kFrameBytes;
         SetProgress(static_cast<int>(bytesSent * 100 / FDataCount.load()));
         FClock.SleepMs(kFramePauseMs);
@@ -166,18 +166,30 @@ void TFirmwareUpdater::RunUpdate(const std::filesystem::path& path) {
         if (!SendBlock(block, bytesSent))
             return;
     }
-    FTransmitter.SendFrame(TCommand::FirmwareTransferCompleted, 0, FDeviceId);
+    FTransmitter.SendFrame(TCommand::FirmwareTransferCompleted, 0, FDeviceId.load());
     FClock.SleepMs(kCompletedSleepMs);
     FTime.store(FClock.NowMs() - FTime.load());
     SetProgress(100);
 }
 
-void TFirmwareUpdater::RunThreadedUpdate(const std::filesystem::path& path) {
+bool TFirmwareUpdater::RunThreadedUpdate(const std::filesystem::path& path) {
+    if (FRunning.exchange(true)) {
+        return false;
+    }
     WaitForThread();
     FFirmwareUpdateThread = std::jthread([this, path] {
         FClock.SleepMs(kThreadStartMs);
         Update(path);
+        FRunning.store(false);
+        NotifyAllObservers();
     });
+    return true;
+}
+
+void TFirmwareUpdater::SetDeviceId(int deviceId) {
+    if (!FRunning.load()) {
+        FDeviceId.store(deviceId);
+    }
 }
 
 } // namespace kyr5

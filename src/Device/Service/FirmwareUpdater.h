@@ -57,9 +57,15 @@ public:
 
     // Runs the whole update on the calling thread.
     virtual void Update(const std::filesystem::path& path);
-    // Runs Update on a worker thread, stopping a previous worker first.
-    void RunThreadedUpdate(const std::filesystem::path& path);
+    // Runs Update on a worker thread; false (and nothing started) while an update runs.
+    // Observers are notified once more when the worker has finished.
+    bool RunThreadedUpdate(const std::filesystem::path& path);
     void WaitForThread();
+    // Whether a threaded update is running.
+    bool IsRunning() const { return FRunning.load(); }
+    // The processor the next update programs (0 or 1); ignored while an update runs.
+    void SetDeviceId(int deviceId);
+    int DeviceId() const { return FDeviceId.load(); }
 
     void SetAckEvent(int command) override;
     void SetStatus(int status) override;
@@ -83,7 +89,7 @@ private:
     TL2DTransmitter& FTransmitter;
     T2D* const FAckSource = nullptr;
     TLinkConnection& FDevice;
-    const int FDeviceId;
+    std::atomic<int> FDeviceId;
     TClock& FClock;
     TAckEvent FAckEvent;
     TAVRFileParser FAVRFileParser;
@@ -92,6 +98,7 @@ private:
     std::atomic<int> FStatus{0};
     std::atomic<std::size_t> FDataCount{0};
     std::atomic<std::uint64_t> FTime{0};
+    std::atomic<bool> FRunning{false};
     std::jthread FFirmwareUpdateThread;
 };
 

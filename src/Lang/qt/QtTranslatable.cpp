@@ -21,25 +21,99 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The texts a component had before a language first changed them are kept on it, with the
+// section that changed them, so that a switch back to the program's own language (which
+// has no file) restores them.
+constexpr const char* kSection = "kyr5TranslatedBy";
+constexpr const char* kCaption = "kyr5OwnCaption";
+constexpr const char* kHint = "kyr5OwnHint";
+constexpr const char* kItems = "kyr5OwnItems";
+
+QTabWidget* PageControlOf(QWidget* widget) {
+    QWidget* stack = widget->parentWidget();
+    auto* pages = stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    return pages != nullptr && pages->indexOf(widget) >= 0 ? pages : nullptr;
+}
+
+QString CaptionOf(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    if (widget->isWindow()) {
+        return widget->windowTitle();
+    }
+    if (auto* pages = PageControlOf(widget)) {
+        return pages->tabText(pages->indexOf(widget));
+    }
+    return {};
+}
+
+void WriteCaption(QWidget* widget, const QString& text) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(text);
+    } else if (widget->isWindow()) {
+        widget->setWindowTitle(text);
+    } else if (auto* pages = PageControlOf(widget)) {
+        pages->setTabText(pages->indexOf(widget), text);
+    }
+}
+
+void Remember(QObject* object, const char* property, const QVariant& own, const QString& section) {
+    if (!object->property(property).isValid()) {
+        object->setProperty(property, own);
+        object->setProperty(kSection, section);
+    }
+}
+
+// Puts back the own texts of the components that the section changed.
+void RestoreOwnTexts(QWidget* frame, const QString& section) {
+    QList<QWidget*> widgets = frame->findChildren<QWidget*>();
+    widgets.prepend(frame);
+    for (QWidget* widget : widgets) {
+        if (widget->property(kSection).toString() != section) {
+            continue;
+        }
+        if (const QVariant caption = widget->property(kCaption); caption.isValid()) {
+            WriteCaption(widget, caption.toString());
+        }
+        if (const QVariant hint = widget->property(kHint); hint.isValid()) {
+            widget->setToolTip(hint.toString());
+        }
+        auto* combo = qobject_cast<QComboBox*>(widget);
+        const QStringList items = widget->property(kItems).toStringList();
+        if (combo != nullptr && combo->count() == items.size()) {
+            const QSignalBlocker blocker(combo);
+            for (int i = 0; i < items.size(); ++i) {
+                combo->setItemText(i, items[i]);
+            }
+        }
+    }
+}
+
 // A widget: caption by kind, hint as tool tip, items for combo boxes and radio groups.
 class TWidgetComponent final : public TTranslatableComponent {
 public:
-    explicit TWidgetComponent(QWidget* widget) : FWidget(widget) {}
+    TWidgetComponent(QWidget* widget, QString section)
+        : FWidget(widget), FSection(std::move(section)) {}
 
     void SetCaption(const std::string& text) override {
-        if (auto* button = qobject_cast<QAbstractButton*>(FWidget)) {
-            button->setText(Text(text));
-        } else if (auto* label = qobject_cast<QLabel*>(FWidget)) {
-            label->setText(Text(text));
-        } else if (auto* group = qobject_cast<QGroupBox*>(FWidget)) {
-            group->setTitle(Text(text));
-        } else if (FWidget->isWindow()) {
-            FWidget->setWindowTitle(Text(text));
-        } else if (auto* pages = PageControl()) {
-            pages->setTabText(pages->indexOf(FWidget), Text(text));
-        }
+        Remember(FWidget, kCaption, CaptionOf(FWidget), FSection);
+        WriteCaption(FWidget, Text(text));
     }
-    void SetHint(const std::string& text) override { FWidget->setToolTip(Text(text)); }
+    void SetHint(const std::string& text) override {
+        Remember(FWidget, kHint, FWidget->toolTip(), FSection);
+        FWidget->setToolTip(Text(text));
+    }
 
     bool HasItems() const override {
         return qobject_cast<QComboBox*>(FWidget) != nullptr || !Radios().isEmpty();
@@ -58,6 +132,11 @@ public:
     }
     void ClearItems() override {
         if (auto* combo = qobject_cast<QComboBox*>(FWidget)) {
+            QStringList own;
+            for (int i = 0; i < combo->count(); ++i) {
+                own.append(combo->itemText(i));
+            }
+            Remember(combo, kItems, own, FSection);
             const QSignalBlocker blocker(combo);
             combo->clear();
         }
@@ -72,6 +151,7 @@ public:
         // A radio group keeps its buttons; the items rename them in order.
         const auto radios = Radios();
         if (FNextItem < radios.size()) {
+            Remember(radios[FNextItem], kCaption, radios[FNextItem]->text(), FSection);
             radios[FNextItem]->setText(Text(text));
         }
         ++FNextItem;
@@ -96,14 +176,8 @@ private:
         }
         return FWidget->findChildren<QRadioButton*>();
     }
-    // The page control whose page this widget is (a page's parent is the control's stack).
-    QTabWidget* PageControl() const {
-        QWidget* stack = FWidget->parentWidget();
-        auto* pages = stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        return pages != nullptr && pages->indexOf(FWidget) >= 0 ? pages : nullptr;
-    }
-
     QWidget* FWidget;
+    QString FSection;
     int FNextItem = 0;
 };
 
@@ -181,6 +255,7 @@ void TQtTranslatable::Translate(const TLang& lang, QWidget* frame) {
     if (frame == nullptr) {
         return;
     }
+    RestoreOwnTexts(frame, frame->objectName());
     TQtTranslatable translatable(frame);
     lang.Translate(translatable);
 }
@@ -189,7 +264,7 @@ TTranslatableComponent* TQtTranslatable::Adapter(QObject* object) {
     auto& adapter = FAdapters[object];
     if (!adapter) {
         if (auto* widget = qobject_cast<QWidget*>(object)) {
-            adapter = std::make_unique<TWidgetComponent>(widget);
+            adapter = std::make_unique<TWidgetComponent>(widget, FFrame->objectName());
         } else if (object->inherits("QtCharts::QAbstractSeries") ||
                    object->inherits("QAbstractSeries")) {
             adapter = std::make_unique<TSeriesComponent>(object);

@@ -18,6 +18,8 @@ class TLang;
 // Buttons and labels take the caption as their text, every widget the hint as its tool tip,
 // combo boxes and group boxes of radio buttons take items, pages of a page control their
 // tab caption, windows their title, chart series their title (the series name).
+// The texts a section changes are kept on each component, so that a switch to the
+// program's own language (English, which has no file) puts them back.
 class TQtTranslatable final : public TTranslatable {
 public:
     explicit TQtTranslatable(QWidget* frame);

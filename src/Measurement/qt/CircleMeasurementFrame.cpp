@@ -585,6 +585,16 @@ void TCircleMeasurementFrame::Translate() {
     btnGenerateGCode->setText(Tr("GenerateGCode", "CNC program"));
     btnSetupLoad->setText(Tr("LoadMeasurement", "Load measurement"));
     btnNext->setText(Tr("Next", "Next"));
+    pgcMeasurement->setTabText(pgcMeasurement->indexOf(tbshtMain), Tr("StartPage", "Main"));
+    pgcMeasurement->setTabText(pgcMeasurement->indexOf(tbshtGCodeGenerator),
+                               Tr("SetupPage", "Set-up"));
+    pgcMeasurement->setTabText(pgcMeasurement->indexOf(tbshtStatistic),
+                               Tr("Measurement", "Measurement"));
+    pgcMeasurement->setTabText(pgcMeasurement->indexOf(tbshtReport), Tr("Report", "Report"));
+    for (QToolButton* zoom : findChildren<QToolButton*>(QStringLiteral("ZoomPngBitBtn"))) {
+        zoom->setToolTip(Tr("FullScreen", "Full screen"));
+        zoom->setAccessibleName(zoom->toolTip());
+    }
     InformationTab->setTabText(InformationTab->indexOf(tsPolar),
                                IsAxial() ? Tr("Axial", "Axial") : Tr("Circular", "Circular"));
     InformationTab->setTabText(InformationTab->indexOf(tsToolPosition),

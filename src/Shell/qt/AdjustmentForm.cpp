@@ -63,10 +63,17 @@ TAdjustmentForm::TAdjustmentForm(T2D& detector, const TLang& lang, QWidget* pare
     }
     AdjustmentChartAlwaysOnView->SetBeam(0, 0, TBeamChart::TLook::NotValid);
 
-    TQtTranslatable::Translate(lang, this);
-    XYData->setText(QString::fromStdString(
-        lang.GetString("NotificationDescription", "Please connect the detector")));
+    Translate(lang);
     FView = std::make_unique<TAdjustmentView>(this, FDetector);
+}
+
+void TAdjustmentForm::Translate(const TLang& lang) {
+    TQtTranslatable::Translate(lang, this);
+    // Until the first position is drawn the readout asks for the detector.
+    if (!FDrawn) {
+        XYData->setText(QString::fromStdString(
+            lang.GetString("NotificationDescription", "Please connect the detector")));
+    }
 }
 
 TAdjustmentForm::~TAdjustmentForm() {
@@ -82,6 +89,7 @@ void TAdjustmentForm::Redraw() {
     AdjustmentChartAlwaysOnView->SetBeam(
         beam.FX, beam.FY, beam.IsValid() ? TBeamChart::TLook::Valid : TBeamChart::TLook::NotValid);
     XYData->setText(QString::fromStdString(Format("X: %0.1f Y: %0.1f", beam.FX, beam.FY)));
+    FDrawn = true;
 }
 
 void TAdjustmentForm::resizeEvent(QResizeEvent* event) {

@@ -44,6 +44,8 @@ public:
 
     // Called by the view from any thread.
     void RequestRedraw();
+    // Re-applies the language.
+    void Translate(const TLang& lang);
     TBeamChart* Chart() const { return AdjustmentChartAlwaysOnView; }
     QLabel* Label() const { return XYData; }
 
@@ -58,6 +60,7 @@ private:
     QLabel* XYData;
     TCoalescedRedraw* FRedraw;
     std::unique_ptr<TAdjustmentView> FView; // last: unregistered first
+    bool FDrawn = false;
 };
 
 } // namespace kyr5

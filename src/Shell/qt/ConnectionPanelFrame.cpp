@@ -65,6 +65,8 @@ TConnectionPanelFrame::TConnectionPanelFrame(QWidget* parent)
     btnVedaziderVersion->setObjectName(QStringLiteral("btnVedaziderVersion"));
     btnVedaziderVersion->setToolTip(
         QStringLiteral("huta rudevor BT 115200bps --> 9600bps; wymagany rest połączenia"));
+    rbLaser->setObjectName(QStringLiteral("rbLaser"));
+    rbDetector->setObjectName(QStringLiteral("rbDetector"));
     auto* radios = new QHBoxLayout(rgDevice);
     radios->addWidget(rbLaser);
     radios->addWidget(rbDetector);

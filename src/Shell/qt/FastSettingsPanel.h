@@ -11,8 +11,8 @@ namespace kyr5 {
 
 // The fast-settings panel at the left edge of the main window: only its last 30 pixels show
 // until the mouse enters it; then it slides out (10 pixels per tick of a 1 ms timer) and
-// back when the mouse leaves. It holds the Bluetooth button (settings window without a
-// search) and the beam-adjustment button.
+// back when the mouse leaves. It holds the Bluetooth button (the settings window's search
+// mode) and the beam-adjustment button.
 class TFastSettingsPanel final : public QFrame {
     Q_OBJECT
 

@@ -20,6 +20,7 @@
 #include "Device/qt/QtConnectionPanel.h"
 #include "Lang/Lang.h"
 #include "Lang/qt/QtTranslatable.h"
+#include "Settings/qt/SettingsForm.h"
 #include "Shell/ServiceCode.h"
 #include "Shell/ServicePassword.h"
 #include "Shell/qt/AdjustmentForm.h"
@@ -49,7 +50,7 @@ TMainForm::TMainForm(TQtMainLoop& mainLoop, TOptions options)
     FFastSettings =
         new TFastSettingsPanel(centralWidget(), [this] { return IsDetectorConnected(); });
     connect(FFastSettings->BluetoothButton(), &QToolButton::clicked, this,
-            [this] { OpenSettings(false); });
+            &TMainForm::OpenSearchMode);
     connect(FFastSettings->AdjustmentButton(), &QToolButton::clicked, this,
             &TMainForm::ShowAdjustment);
     CreateMethodChoice();
@@ -74,6 +75,7 @@ TMainForm::TMainForm(TQtMainLoop& mainLoop, TOptions options)
 TMainForm::~TMainForm() {
     FLiveness.Revoke();
     qApp->removeEventFilter(this);
+    delete FSettingsForm.data();
     // Views and frames first: they observe and read the devices.
     delete FAdjustmentForm.data();
     delete FTablet.data();
@@ -120,7 +122,7 @@ void TMainForm::CreateMethodChoice() {
         }
     };
     handlers.Settings = [this] { OpenSettings(false); };
-    handlers.Bluetooth = [this] { OpenSettings(false); };
+    handlers.Bluetooth = [this] { OpenSearchMode(); };
     handlers.BeamAdjustment = [this] { ShowAdjustment(); };
     handlers.IsDetectorConnected = [this] { return IsDetectorConnected(); };
     handlers.Translate = [this](QWidget* frame) {
@@ -178,7 +180,7 @@ void TMainForm::OpenSettings(bool search) {
         FOptions.OpenSettings(search);
         return;
     }
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Settings\nnot available yet"));
+    ShowSettingsForm(search);
 }
 
 TAdjustmentForm* TMainForm::AdjustmentForm() {
@@ -191,6 +193,7 @@ TAdjustmentForm* TMainForm::AdjustmentForm() {
 TTABLET* TMainForm::Tablet() {
     if (FTablet.isNull()) {
         FTablet = new TTABLET([this] { OpenSettings(false); });
+        TQtTranslatable::Translate(FManager->Lang(), FTablet.data());
     }
     return FTablet.data();
 }
@@ -217,6 +220,7 @@ void TMainForm::Translate() {
         series->Translate();
     }
     TranslateServicePages();
+    TranslateOwnFrames();
 }
 
 bool TMainForm::IsServiceModeShown() const {

@@ -31,6 +31,8 @@ class TCircularMeasurementAllFrame;
 class TConnection;
 class TConnectionPanelFrame;
 class TFastSettingsPanel;
+class TFirmwarePage;
+class TSettingsForm;
 class TManualConnectionView;
 class TMeasurementView;
 class TMethodChoiceFrame;
@@ -71,6 +73,10 @@ public:
             SquarenessFileDialog;
         // Makes the save dialogs of the service pages; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)> ServiceFileDialog;
+        // Makes the file dialogs of the settings window's logo and of the firmware page;
+        // none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*)> LogoDialog;
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*)> FirmwareDialog;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -113,6 +119,12 @@ public:
     // Opens a measurement file in the screen of its measurement, loaded as the screen's load
     // button would; false, with a message, when it is not a measurement file.
     bool OpenMeasurementFile(const std::filesystem::path& path);
+    // The settings window showing only its connection page, searching at once (the
+    // Bluetooth buttons).
+    void OpenSearchMode();
+    // The settings window while it is open, else null.
+    TSettingsForm* SettingsForm() const;
+    TFirmwarePage* FirmwarePage() const { return FFirmwarePage; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +154,15 @@ private:
     void ChooseMethod(const QString& page, const char* captionKey, const char* captionDefault);
     void ChooseLiveMeasurement();
     void OpenSettings(bool search);
+    void ShowSettingsForm(bool search);
+    void ApplyLanguage(const std::string& id);
+    void ChangeServiceCode(QWidget* parent);
+    QWidget* CreateFirmwarePage(QWidget* page);
+    // The Bluetooth buttons of a measurement screen open the search mode.
+    void WireBluetoothButtons(QWidget* frame);
+    // The frames with a section of their own that this window made.
+    void TranslateOwnFrames();
+    void TranslatePlaceholder(QWidget* placeholder);
     void ShowAdjustment();
     void ConnectDetectorClicked();
     void ConnectLaserClicked();
@@ -177,6 +198,8 @@ private:
     TServiceDeviceSelector* FServiceSelector = nullptr;
     std::vector<QPointer<QWidget>> FServicePages;
     std::map<QString, QString> FShownPageFactories; // pages whose frame lives while shown
+    QPointer<TSettingsForm> FSettingsForm;
+    TFirmwarePage* FFirmwarePage = nullptr;
     bool FExitConfirmed = false;
     const QEvent* FLastKeyEvent = nullptr;
     QPointer<QWidget> FLastKeyReceiver;

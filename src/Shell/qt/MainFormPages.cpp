@@ -151,14 +151,19 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("SquarenessNew")) {
         frame = CreateSquarenessFrame(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("FirmwareTabSheet")) {
+        frame = CreateFirmwarePage(page);
+    }
     if (frame == nullptr) {
         frame = CreateServicePage(page);
     }
     if (frame == nullptr) {
         frame = new TPlaceholderPage(
             title, [this] { GoToMenu(); }, page);
+        TranslatePlaceholder(frame);
     }
     page->layout()->addWidget(frame);
+    WireBluetoothButtons(frame);
     if (FShownPageFactories.count(page->objectName()) != 0) {
         FTabHandler->add(frame);
     }
@@ -200,6 +205,7 @@ void TMainForm::BindConnectionPanel() {
     TConnectionPanelFrame& panel = *FConnectionPanel;
     FMeasurementView =
         new TMeasurementView(manager.DetectorConnection(), manager.DetectorDevice(), manager.Lang(),
+                             {&FMainLoop, &manager.DisplayConverter(), &manager.GlobalConfig()},
                              panel.BeamChart, panel.lblCoordinates, &panel);
     FServiceBasicInfoView = new TServiceBasicInfoView(
         {&manager.DetectorConnection(), &manager.DetectorDevice(), panel.DetectorInfo.Battery,

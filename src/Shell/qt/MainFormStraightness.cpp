@@ -64,7 +64,7 @@ QWidget* TMainForm::CreateStraightnessFrame(QWidget* page) {
         TGCodeForm::Execute(manager->Lang(), config, parent);
     };
     context.BeamControl = [this] { ShowAdjustment(); };
-    context.Connect = [this] { ConnectDetectorClicked(); };
+    context.Connect = [this] { OpenSearchMode(); };
     FStraightnessFrame = new TTStraightnessFrame(std::move(context), page);
     return FStraightnessFrame;
 }

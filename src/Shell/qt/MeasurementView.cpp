@@ -4,9 +4,12 @@
 #include <QTimer>
 
 #include "Common/Format.h"
+#include "Common/MainLoop.h"
 #include "Common/qt/BeamChart.h"
 #include "Connection/ConnectionGlobal/Connection.h"
+#include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
+#include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
 
 namespace kyr5 {
@@ -16,13 +19,24 @@ const QString kAlertStyle = QStringLiteral("color: #b91c1c;");
 } // namespace
 
 TMeasurementView::TMeasurementView(TConnection& detectorConnection, T2D& detector,
-                                   const TLang& lang, TBeamChart* chart, QLabel* coordinates,
-                                   QObject* parent)
+                                   const TLang& lang, TUnits units, TBeamChart* chart,
+                                   QLabel* coordinates, QObject* parent)
     : QObject(parent), FDetectorConnection(detectorConnection), FDetector(detector), FLang(lang),
-      FChart(chart), FCoordinates(coordinates), FTimer(new QTimer(this)) {
+      FUnits(units), FChart(chart), FCoordinates(coordinates), FTimer(new QTimer(this)) {
     connect(FTimer, &QTimer::timeout, this, &TMeasurementView::Tick);
     FTimer->start(kTickMs);
+    FUnits.Config->AddObserver(this);
     Tick();
+}
+
+TMeasurementView::~TMeasurementView() {
+    FLiveness.Revoke();
+    FUnits.Config->RemoveObserver(this);
+}
+
+void TMeasurementView::Notify(TObject*) {
+    FUnits.MainLoop->Post(
+        FLiveness.Guard([this] { WriteCoordinates(FDetectorConnection.CheckConnection()); }));
 }
 
 void TMeasurementView::Tick() {
@@ -55,8 +69,10 @@ void TMeasurementView::WriteCoordinates(bool connected) {
     }
     const TXYDataValues beam = FDetector.FXYData.Snapshot();
     if (beam.IsValid()) {
-        FCoordinates->setText(
-            QString::fromStdString(Format("X: %.1f     Y: %.1f", beam.FX, beam.FY)));
+        const TUnit unit = FUnits.Config->DistanceDeviationDisplayUnit();
+        FCoordinates->setText(QString::fromStdString(
+            "X: " + FUnits.Converter->DistanceAndUnitToStr(unit, beam.FX) +
+            "     Y: " + FUnits.Converter->DistanceAndUnitToStr(unit, beam.FY)));
         FCoordinates->setStyleSheet(QString());
     } else {
         FCoordinates->setText(QStringLiteral("X: --     Y: --"));

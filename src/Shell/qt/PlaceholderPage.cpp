@@ -13,6 +13,7 @@ TPlaceholderPage::TPlaceholderPage(const QString& title, std::function<void()> b
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     auto* name = new QLabel(title, this);
+    name->setProperty("ownText", title);
     name->setObjectName(QStringLiteral("PlaceholderTitle"));
     name->setAlignment(Qt::AlignCenter);
     auto* text = new QLabel(QStringLiteral("not available yet"), this);

@@ -597,6 +597,10 @@ void TSquareness::Translate() {
     const QString feed = ToQ(converter.UnitToStr(config.FeedRateDisplayUnit()));
     ConvertSetupToDisplayUnits();
     lblTitle->setText(Tr("SquarenessMeasurement", "Squareness Measurement"));
+    Menu->setTabText(0, Tr("SelectPage", "Select"));
+    Menu->setTabText(1, Tr("SetupPage", "Set-up"));
+    Menu->setTabText(2, Tr("Measurement", "Measurement"));
+    Menu->setTabText(3, Tr("Report", "Report"));
     btnMeasurementExec->setText(Tr("ExecuteMeasurement", "Execute measurement"));
     btnMeasurementLoad->setText(Tr("LoadMeasurement", "Load measurement"));
     btnBack2->setText(Tr("Back", "Back"));

@@ -453,6 +453,10 @@ void TTStraightnessFrame::Translate() {
     btnBack2->setText(Tr("Back", "Back"));
     LoadFile->setText(Tr("LoadMeasurement", "Load measurement"));
     btnNext->setText(Tr("Next", "Next"));
+    pgcMeasurement->setTabText(0, Tr("StartPage", "Main"));
+    pgcMeasurement->setTabText(1, Tr("SetupPage", "Set-up"));
+    pgcMeasurement->setTabText(2, Tr("Measurement", "Measurement"));
+    pgcMeasurement->setTabText(3, Tr("Report", "Report"));
     InformationTab->setTabText(0, Tr("Straightness", "Straightness"));
     InformationTab->setTabText(1, Tr("Data", "Data"));
     InformationTab->setTabText(2, Tr("MeasurementInfo", "Measurement Info"));
