@@ -295,10 +295,12 @@ void TAccelerometerView::Redraw() {
         Chart->FitAxes();
     }
     const TAccelerometerValues values = FContext.Selector->Device().FAccelerometer.Snapshot();
-    lblPitch->setText(QString::fromStdString(Format("Pitch: %f", values.FPitch)));
-    lblRoll->setText(QString::fromStdString(Format("Roll: %f", values.FRoll)));
-    lblDisplacement->setText(
-        QString::fromStdString(Format("Displacement: %f", values.FDisplacement)));
+    auto line = [this](const char* key, const char* english, double value) {
+        return FTexts.Tr(key, english) + QString::fromStdString(Format(": %f", value));
+    };
+    lblPitch->setText(line("Pitch", "Pitch", values.FPitch));
+    lblRoll->setText(line("Roll", "Roll", values.FRoll));
+    lblDisplacement->setText(line("Displacement", "Displacement", values.FDisplacement));
     if (values.FIsCalculatingMinMax) {
         lblExtremes->setText(QString::fromStdString(
             Format("X %d..%d  Y %d..%d  Z %d..%d", values.FMinX, values.FMaxX, values.FMinY,

@@ -38,7 +38,10 @@ public:
     TAccelerometerView(const TServiceContext& context, QWidget* parent = nullptr);
     ~TAccelerometerView() override;
 
-    void Translate() { FTexts.Apply(); }
+    void Translate() {
+        FTexts.Apply();
+        Redraw(); // the value lines carry translated names
+    }
     const TServiceLogFile& LogFile() const { return FLogFile; }
     void ShowBorders();
 

@@ -51,10 +51,14 @@ TServiceFrameSender::TServiceFrameSender(const TServiceContext& context, QWidget
     }
     // Words two to a row, the send button beside them.
     for (std::size_t i = 0; i < edWord.size(); ++i) {
-        const QString name = QStringLiteral("Word %1").arg(i + 1);
+        static constexpr const char* kWordKeys[] = {"Word1", "Word2", "Word3", "Word4"};
+        static constexpr const char* kWordNames[] = {"Word 1", "Word 2", "Word 3", "Word 4"};
+        const QString name = FTexts.Tr(kWordKeys[i], kWordNames[i]);
         const int row = 2 + static_cast<int>(i / 2) * 2;
         const int column = static_cast<int>(i % 2);
-        layout->addWidget(new QLabel(name, this), row, column);
+        auto* wordCaption = new QLabel(this);
+        FTexts.Caption(wordCaption, kWordKeys[i], kWordNames[i]);
+        layout->addWidget(wordCaption, row, column);
         edWord[i] = NumberField(this, 0);
         edWord[i]->setObjectName(QStringLiteral("edWord%1").arg(i + 1));
         edWord[i]->setAccessibleName(name);

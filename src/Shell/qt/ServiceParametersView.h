@@ -25,7 +25,10 @@ public:
     TServiceParametersView(const TServiceContext& context, QWidget* parent = nullptr);
     ~TServiceParametersView() override;
 
-    void Translate() { FTexts.Apply(); }
+    void Translate() {
+        FTexts.Apply();
+        Show(); // the link-test line is a translated format
+    }
     void Show();
     void ShowLaserCurrent();
 
