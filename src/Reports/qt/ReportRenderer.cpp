@@ -41,8 +41,10 @@ Qt::Alignment Alignment(TReportAlign align) {
 
 } // namespace
 
-QPicture RenderChartToPicture(const TReportChart& Source, const QSizeF& Size) {
-    QPicture picture;
+QImage RenderChartToPicture(const TReportChart& Source, const QSizeF& Size) {
+    constexpr double kScale = 2.0;
+    QImage picture((Size * kScale).toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
     QChart* chart = Source.Chart;
     if (chart == nullptr || chart->scene() == nullptr)
         return picture;
@@ -66,7 +68,7 @@ QPicture RenderChartToPicture(const TReportChart& Source, const QSizeF& Size) {
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRectF(QPointF(0, 0), Size), Qt::white);
+        painter.scale(kScale, kScale);
         chart->scene()->render(&painter, QRectF(QPointF(0, 0), Size),
                                chart->mapRectToScene(QRectF(QPointF(0, 0), Size)));
     }
@@ -95,7 +97,6 @@ TReportPictures RenderReportPictures(const TReportDocument& Document,
                 continue;
             const QSizeF size(item.W * kChartPixelsPerMm, item.H * kChartPixelsPerMm);
             pictures.Charts[item.PictureKey] = RenderChartToPicture(chart->second, size);
-            pictures.ChartSizes[item.PictureKey] = size;
         }
     }
     if (!LogoPath.isEmpty() && QFileInfo(LogoPath).isFile())
@@ -125,13 +126,7 @@ void TReportRenderer::PaintItem(QPainter& Painter, const TReportItem& Item, doub
         }
         const auto chart = FPictures.Charts.find(Item.PictureKey);
         if (chart != FPictures.Charts.end()) {
-            const QSizeF drawn = FPictures.ChartSizes.at(Item.PictureKey);
-            Painter.save();
-            Painter.setClipRect(rect);
-            Painter.translate(rect.topLeft());
-            Painter.scale(rect.width() / drawn.width(), rect.height() / drawn.height());
-            Painter.drawPicture(0, 0, chart->second);
-            Painter.restore();
+            Painter.drawImage(rect, chart->second);
         }
         if (Item.Border) {
             Painter.setPen(QPen(Qt::darkGray, 0.2 * f));

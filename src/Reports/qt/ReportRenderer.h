@@ -4,7 +4,6 @@
 #include <string>
 
 #include <QImage>
-#include <QPicture>
 #include <QSizeF>
 #include <QString>
 
@@ -24,18 +23,16 @@ struct TReportChart {
     QString Title;
 };
 
-// The drawn pictures of a report by key: charts recorded as vector drawings at their
-// picture's size, the logo as an image.
+// The drawn pictures of a report by key: charts drawn at their picture's size, the logo.
 struct TReportPictures {
-    std::map<std::string, QPicture> Charts;
-    std::map<std::string, QSizeF> ChartSizes; // the size each chart was laid out at
+    std::map<std::string, QImage> Charts;
     QImage Logo;
 };
 
-// Draws Chart into a picture of Size (pixels at screen resolution): on white, without
-// shadow or animation, with the legend and title as asked; every changed property and the
-// chart's geometry are restored afterwards.
-QPicture RenderChartToPicture(const TReportChart& Chart, const QSizeF& Size);
+// Draws Chart into a bitmap of Size (pixels at screen resolution, drawn at twice that for
+// print): on white, without shadow or animation, with the legend and title as asked; every
+// changed property and the chart's geometry are restored afterwards.
+QImage RenderChartToPicture(const TReportChart& Chart, const QSizeF& Size);
 
 // Draws every chart the document places (by its picture key, at the size of its picture
 // object) and loads the logo; a missing or unreadable logo leaves it empty.
