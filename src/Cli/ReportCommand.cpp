@@ -89,19 +89,17 @@ std::vector<TChartPoint> ChartPoints(const nlohmann::json& plane, const TReportS
 }
 
 void AddProfileCharts(TReportChartSet& charts, const std::string keys[2],
-                      const nlohmann::json planes[2], const TReportEnvironment& e,
-                      bool referred) {
+                      const nlohmann::json planes[2], const TReportEnvironment& e, bool referred) {
     const QString distance = QString::fromStdString(e.Mm.UnitToStr(e.Settings.Distance));
     const QString deviation = QString::fromStdString(e.Mm.UnitToStr(e.Settings.Deviation));
     for (int i = 0; i < 2; ++i) {
-        const std::string title = e.Lang.GetString(i == 0 ? "toolAxis1Error" : "toolAxis2Error",
-                                                   i == 0 ? "Error in X plane"
-                                                          : "Error in Y plane");
+        const std::string title =
+            e.Lang.GetString(i == 0 ? "toolAxis1Error" : "toolAxis2Error",
+                             i == 0 ? "Error in X plane" : "Error in Y plane");
         charts.AddProfileChart(
             keys[i], QString::fromStdString(title),
             QString::fromStdString(title) + QStringLiteral(" [%1]").arg(deviation),
-            QString::fromStdString(e.Lang.GetString("ToolPosition",
-                                                    "Position along laser beam")) +
+            QString::fromStdString(e.Lang.GetString("ToolPosition", "Position along laser beam")) +
                 QStringLiteral(" [%1]").arg(distance),
             ChartPoints(planes[i], e.Settings), referred);
     }
@@ -147,8 +145,8 @@ TReportDocument CircleReport(const TReportOptions& o, TFileContents& contents,
     data.Method = MethodIndex(o.Method, 3);
     const TSeriesDataList series = controller->SnapshotSeries();
     for (const auto& s : series)
-        data.Rows.push_back({s->Z, s->XCenter, s->YCenter, s->AbsoluteDeviationSmoothed(),
-                             s->IsValid()});
+        data.Rows.push_back(
+            {s->Z, s->XCenter, s->YCenter, s->AbsoluteDeviationSmoothed(), s->IsValid()});
     data.SeriesNumber = std::max<int>(1, static_cast<int>(series.size()));
     const TCircleErrorMeasurement& circle = controller->CircleErrorController();
     data.SlopeRad = circle.SlopeInRadians();
@@ -160,8 +158,8 @@ TReportDocument CircleReport(const TReportOptions& o, TFileContents& contents,
                                     e.Settings.Distance, e.Settings.Deviation, TUnit::_mmPerM};
     charts.AddCircleCharts(series, controller->CentreLists(),
                            controller->MeasurementConfig().PointCaptureMethod(),
-                           circular ? TCircleScreenKind::Circular : TCircleScreenKind::Axial,
-                           units, data.Method == 3 ? 0 : data.Method, e.Lang);
+                           circular ? TCircleScreenKind::Circular : TCircleScreenKind::Axial, units,
+                           data.Method == 3 ? 0 : data.Method, e.Lang);
     // The all-series chart holds the zero circle and the measured series, all shown.
     data.AllSeriesPicture = series.size() + 1 > 3;
     return circular ? assembly.AssembleCircularReport(data) : assembly.AssembleAxialReport(data);
@@ -271,8 +269,8 @@ void RunReport(const TReportOptions& o, const TGlobalOptions&) {
     const TMeasurementType mode = ReportMode(o, contents);
     if (o.Files.size() == 2 && mode != _mt_squareness)
         throw ECliError(kExitUsage, "a second file is only taken in squareness mode");
-    const std::filesystem::path folder =
-        o.Templates.empty() ? TReportTemplates::DefaultFolder() : std::filesystem::path(o.Templates);
+    const std::filesystem::path folder = o.Templates.empty() ? TReportTemplates::DefaultFolder()
+                                                             : std::filesystem::path(o.Templates);
     const std::string failed =
         e->Lang.GetString("ErrorDuringReportGeneration", "Error during report generation");
     TReportDocument document;
@@ -290,11 +288,10 @@ void RunReport(const TReportOptions& o, const TGlobalOptions&) {
         throw ECliError(kExitBadInput, failed + ": " + error.what());
     }
     const TReportRenderer renderer(
-        document,
-        RenderReportPictures(document, charts.Charts(), QString::fromStdString(o.Logo)));
+        document, RenderReportPictures(document, charts.Charts(), QString::fromStdString(o.Logo)));
     const QString output = QString::fromStdString(o.Output);
-    if (!renderer.WritePdf(output, QString::fromStdString(
-                                       std::filesystem::path(o.Output).stem().string())))
+    if (!renderer.WritePdf(output,
+                           QString::fromStdString(std::filesystem::path(o.Output).stem().string())))
         throw ECliError(kExitBadInput, failed + ": " + o.Output + " cannot be written");
     PrintJson({{"file", o.Files[0]}, {"output", o.Output}, {"pages", renderer.PageCount()}});
 }

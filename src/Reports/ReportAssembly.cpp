@@ -68,8 +68,7 @@ TReportDocument TReportAssembly::Assemble(int MeasurementIndex, const TReportInp
 
 void TReportAssembly::AddLogo(TReportValues& Values) const {
     std::error_code error;
-    if (!FSettings.LogoPath.empty() &&
-        std::filesystem::is_regular_file(FSettings.LogoPath, error))
+    if (!FSettings.LogoPath.empty() && std::filesystem::is_regular_file(FSettings.LogoPath, error))
         Values.Pictures["LogoPicture"] = ReportPicture::Logo;
 }
 
@@ -114,8 +113,8 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         return Tr("AxialError", "Axial error") + ": " +
                c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.SlopeRad) + " \r\n" +
                Tr("XError", "X error") +
-               Format(": %s ", c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM,
-                                                                     Data.XSlopeRad)) +
+               Format(": %s ",
+                      c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.XSlopeRad)) +
                "\r\n" + Tr("YError", "Y error") +
                Format(": %s ",
                       c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.YSlopeRad));
@@ -143,9 +142,9 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
                    ? Tr("AveragingApplied", "Averaging applied: Y scaled to the X extent")
                    : Tr("AveragingNotApplied", "Averaging not applied");
     if (name == "tilts") {
-        const TCircleDisplayUnits units{
-            Data.Circular ? FSettings.UmConverter : FSettings.MmConverter, FSettings.Distance,
-            FSettings.Deviation, TUnit::_mmPerM};
+        const TCircleDisplayUnits units{Data.Circular ? FSettings.UmConverter
+                                                      : FSettings.MmConverter,
+                                        FSettings.Distance, FSettings.Deviation, TUnit::_mmPerM};
         return ResultLabelText({Data.SlopeRad, Data.XSlopeRad, Data.YSlopeRad}, false, units,
                                *FSettings.Lang);
     }
@@ -181,9 +180,9 @@ TReportDocument TReportAssembly::AssembleAxialReport(const TCircleReportData& So
     all.Request = request;
     AddLogo(all);
     all.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
-    all.TableHeaders["TableObject1"] = {
-        "Nr", "X [[" + unit + "]]", "Y [[" + unit + "]]",
-        Tr("circularDeviation", "Circular deviation") + " [[" + unit + "]]"};
+    all.TableHeaders["TableObject1"] = {"Nr", "X [[" + unit + "]]", "Y [[" + unit + "]]",
+                                        Tr("circularDeviation", "Circular deviation") + " [[" +
+                                            unit + "]]"};
     if (data.AllSeriesPicture)
         all.Pictures["ChartPicture1"] = ReportPicture::AllSeries;
     FBuilder.Append(FTemplates.Get("AllSeriesInOneReport"), all);
@@ -207,8 +206,8 @@ TReportDocument TReportAssembly::AssembleCircularReport(const TCircleReportData&
     FBuilder.Clear();
     TCircleReportData data = Source;
     data.Info.SetFileName(Tr("CircularMeasurement", "Circular measurement"));
-    FBuilder.Append(FTemplates.Get("StraightnessTitle"), TitleValues(data.Info.FileName(),
-                                                                     data.Info));
+    FBuilder.Append(FTemplates.Get("StraightnessTitle"),
+                    TitleValues(data.Info.FileName(), data.Info));
     TReportValues page;
     page.Request = [this, &data](const std::string& name, int row) {
         bool known = false;
@@ -221,10 +220,9 @@ TReportDocument TReportAssembly::AssembleCircularReport(const TCircleReportData&
     const auto header = [this](const char* key, const std::string& unit) {
         return FSettings.Lang->GetString(key, key) + " [[" + unit + "]]";
     };
-    page.TableHeaders["ResultTable"] = {"Nr", header("Tool position", distance),
-                                        header("Tool axis 1 error", deviation),
-                                        header("Tool axis 2 error", deviation),
-                                        header("Circular deviation", deviation)};
+    page.TableHeaders["ResultTable"] = {
+        "Nr", header("Tool position", distance), header("Tool axis 1 error", deviation),
+        header("Tool axis 2 error", deviation), header("Circular deviation", deviation)};
     page.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
     page.Pictures["ChartPicture1"] = ReportPicture::Polar;
     FBuilder.Append(FTemplates.Get("CircularReport"), page);
@@ -246,10 +244,10 @@ TReportValues TReportAssembly::TitleValues(const std::string& Title,
                         {"Signature", "''"}};
     // The title page carries the serial number and the operator the user typed, so that
     // every report names them.
-    values.Variables["serialno"] = QuotedValue(Tr("SerialNo", "Serial No") + ".: " +
-                                               Info.MachineSN());
-    values.Variables["operator"] = QuotedValue(Tr("Operator", "Operator") + ": " +
-                                               Info.MachineOperator());
+    values.Variables["serialno"] =
+        QuotedValue(Tr("SerialNo", "Serial No") + ".: " + Info.MachineSN());
+    values.Variables["operator"] =
+        QuotedValue(Tr("Operator", "Operator") + ": " + Info.MachineOperator());
     values.Request = [this](const std::string& name, int) -> std::optional<std::string> {
         const std::string n = LowerCase(name);
         if (n == "machineheader")

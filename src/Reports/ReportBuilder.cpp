@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Reports/ReportExpression.h"
+#include "Reports/ReportText.h"
 
 namespace kyr5 {
 namespace {
@@ -103,6 +104,11 @@ std::string TReportBuilder::TPreparation::Expand(const std::string& text, int ro
             return FOwner.FDate;
         if (name == "Time")
             return FOwner.FTime;
+        // Variable names are matched without case after the exact name and the built-ins.
+        const std::string lower = LowerCase(name);
+        for (const auto& [key, value] : FValues.Variables)
+            if (LowerCase(key) == lower)
+                return ExpressionValue(value);
         return FValues.Request ? FValues.Request(name, row) : std::nullopt;
     });
 }

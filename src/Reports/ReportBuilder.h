@@ -21,8 +21,8 @@ struct TReportValues {
     // everything else.
     std::map<std::string, std::string> Variables;
     TValueRequest Request;
-    std::map<std::string, int> DataSets;          // data-set name -> row count
-    std::map<std::string, std::string> Pictures;  // picture object -> picture key
+    std::map<std::string, int> DataSets;         // data-set name -> row count
+    std::map<std::string, std::string> Pictures; // picture object -> picture key
     // Header cells of a table band written in place of the template's headers.
     std::map<std::string, std::vector<std::string>> TableHeaders;
 };

@@ -119,9 +119,8 @@ TReportDocument TReportAssembly::AssembleStraightnessReport(const TStraightnessR
         {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
         {"softwarename", "'KYR 5'"},
         {"softversion", QuotedValue(kSoftwareVersion)},
-        {"subtitle", QuotedValue(Format("%s - %s - %s %d",
-                                        Tr("straightnessChart", "Straightness"), method,
-                                        Tr("Series", "Series"), Data.SeriesNumber))},
+        {"subtitle", QuotedValue(Format("%s - %s - %s %d", Tr("straightnessChart", "Straightness"),
+                                        method, Tr("Series", "Series"), Data.SeriesNumber))},
         {"acquisitiondate", QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": ")},
         {"machine", "''"},
         {"axis", "''"},
@@ -155,8 +154,8 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
         imperial ? c.angularErrorPerDistanceToStr(TUnit::_milsPerInch, errorRad) + " mils/inch"
                  : c.angularErrorPerDistanceToStr(TUnit::_umPerM, errorRad) + " \xce\xbcm/m";
     const std::string subtitle =
-        Tr("straightnessChart", "Straightness") + " - " +
-        MethodName(Data.Method, *FSettings.Lang) + " - " +
+        Tr("straightnessChart", "Straightness") + " - " + MethodName(Data.Method, *FSettings.Lang) +
+        " - " +
         Format("%s: %s / %s", Tr("SquarenessError", "Squareness error"),
                c.AngleAndUnitToStr(FSettings.AngleDeviation, Data.AlphaAsec), perDistance);
     const std::string results = ProfileResults(Data.Profiles, "1", "2");
@@ -180,8 +179,8 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
             {"Signature", QuotedValue(Tr("Signature", "Signature") + ":")},
             {"results", QuotedValue(results)}};
         AddLogo(page);
-        page.Pictures["ChartPicture1"] = k == 0 ? ReportPicture::Squareness1
-                                                : ReportPicture::Squareness2;
+        page.Pictures["ChartPicture1"] =
+            k == 0 ? ReportPicture::Squareness1 : ReportPicture::Squareness2;
         FBuilder.Append(FTemplates.Get("SquarenessReport"), page);
     }
     return FBuilder.Finish();

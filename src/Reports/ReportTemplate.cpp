@@ -62,9 +62,9 @@ bool Number(const std::string& word, double& value) {
 }
 
 bool Align(const std::string& word, TReportAlign& align) {
-    static const std::map<std::string, TReportAlign> names = {
-        {"left", TReportAlign::Left}, {"center", TReportAlign::Center},
-        {"right", TReportAlign::Right}};
+    static const std::map<std::string, TReportAlign> names = {{"left", TReportAlign::Left},
+                                                              {"center", TReportAlign::Center},
+                                                              {"right", TReportAlign::Right}};
     const auto found = names.find(word);
     if (found == names.end())
         return false;
@@ -143,10 +143,10 @@ bool TParser::Line(const std::vector<std::string>& w, std::string& error) {
         return true;
     }
     if (w[0] == "page") {
-        if (w.size() != 4 || !Number(w[1], Result.PageWidth) ||
-            !Number(w[2], Result.PageHeight) || !Number(w[3], Result.Margin) ||
-            Result.PageWidth < 50 || Result.PageHeight < 50 || Result.Margin < 0 ||
-            2 * Result.Margin >= Result.PageWidth || 2 * Result.Margin >= Result.PageHeight) {
+        if (w.size() != 4 || !Number(w[1], Result.PageWidth) || !Number(w[2], Result.PageHeight) ||
+            !Number(w[3], Result.Margin) || Result.PageWidth < 50 || Result.PageHeight < 50 ||
+            Result.Margin < 0 || 2 * Result.Margin >= Result.PageWidth ||
+            2 * Result.Margin >= Result.PageHeight) {
             error = "page WIDTH HEIGHT MARGIN expected (millimetres)";
             return false;
         }

@@ -46,8 +46,8 @@ enum class TReportBandKind {
 struct TReportBand {
     TReportBandKind Kind = TReportBandKind::Once;
     std::string Name;
-    double Height = 0;    // of the band, or of one row of a table
-    std::string DataSet;  // detail and table bands
+    double Height = 0;   // of the band, or of one row of a table
+    std::string DataSet; // detail and table bands
     std::vector<TReportObject> Objects;
     std::vector<TReportColumn> Columns; // table bands
 };

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
@@ -134,9 +133,9 @@ protected:
 
 TEST_F(ReportAssemblyTest, BuiltInTemplatesParse) {
     EXPECT_TRUE(Templates.Errors().empty());
-    for (const char* name : {"AllSeriesInOneReport", "StraightnessChartsReport",
-                             "AxialCentersChartfrxReport", "StraightnessTitle",
-                             "StraightnessTable", "SquarenessReport", "CircularReport"})
+    for (const char* name :
+         {"AllSeriesInOneReport", "StraightnessChartsReport", "AxialCentersChartfrxReport",
+          "StraightnessTitle", "StraightnessTable", "SquarenessReport", "CircularReport"})
         EXPECT_TRUE(Templates.Has(name)) << name;
     EXPECT_TRUE(Templates.Get("AllSeriesInOneReport").FindObject("LogoPicture"));
     EXPECT_TRUE(Templates.Get("AllSeriesInOneReport").FindBand("TableObject1"));
@@ -151,7 +150,8 @@ TEST_F(ReportAssemblyTest, AxialWithAllSeriesHiddenHasTableButNoChartPicture) {
     int rows = 0;
     for (const TReportItem& item : doc.Pages[0].Items) {
         EXPECT_NE(item.PictureKey, ReportPicture::AllSeries);
-        if (item.Name.rfind("TableObject1.", 0) == 0 && item.Name.find(".0.") == std::string::npos &&
+        if (item.Name.rfind("TableObject1.", 0) == 0 &&
+            item.Name.find(".0.") == std::string::npos &&
             item.Name.substr(item.Name.size() - 2) == ".1")
             ++rows;
     }

@@ -43,11 +43,10 @@ void TReportChartSet::AddCircleCharts(const TSeriesDataList& Series, const TCent
     polar->SetTitles(tr("Runout", "Runout"), QStringLiteral("[%1]").arg(deviation));
     polar->SetData(PolarChartData(Series, Capture, Kind, Units), false);
     auto* centres = new TCentresChart(FHost.get());
-    centres->SetTitles(tr("ToolTrajectory", "Linearity in 2D"),
-                       tr("Tool axis 1 error", "Tool axis 1 error") +
-                           QStringLiteral(" [%1]").arg(deviation),
-                       tr("Tool axis 2 error", "Tool axis 2 error") +
-                           QStringLiteral(" [%1]").arg(deviation));
+    centres->SetTitles(
+        tr("ToolTrajectory", "Linearity in 2D"),
+        tr("Tool axis 1 error", "Tool axis 1 error") + QStringLiteral(" [%1]").arg(deviation),
+        tr("Tool axis 2 error", "Tool axis 2 error") + QStringLiteral(" [%1]").arg(deviation));
     centres->SetData(CentresChartData(Series, Units), {});
     const QString position =
         tr("Tool position", "Tool position") + QStringLiteral(" [%1]").arg(distance);
@@ -63,17 +62,15 @@ void TReportChartSet::AddCircleCharts(const TSeriesDataList& Series, const TCent
                                  i == 0 ? trajectory.XValueLimit : trajectory.YValueLimit);
         trajectories[i]->SetZeroLineVisible(true);
     }
-    for (QWidget* chart : std::initializer_list<QWidget*>{polar, centres, trajectories[0],
-                                                          trajectories[1]})
+    for (QWidget* chart :
+         std::initializer_list<QWidget*>{polar, centres, trajectories[0], trajectories[1]})
         FHost->layout()->addWidget(chart);
     FHost->show();
     FCharts[ReportPicture::AllSeries] = {polar->Chart(), true, {}};
     FCharts[ReportPicture::Polar] = {polar->Chart(), true, polar->Chart()->title()};
     FCharts[ReportPicture::Centres] = {centres->Chart(), true, centres->Chart()->title()};
-    FCharts[ReportPicture::Trajectory1] = {trajectories[0]->Chart(), false,
-                                           tr(axes[0], axes[0])};
-    FCharts[ReportPicture::Trajectory2] = {trajectories[1]->Chart(), false,
-                                           tr(axes[1], axes[1])};
+    FCharts[ReportPicture::Trajectory1] = {trajectories[0]->Chart(), false, tr(axes[0], axes[0])};
+    FCharts[ReportPicture::Trajectory2] = {trajectories[1]->Chart(), false, tr(axes[1], axes[1])};
 }
 
 void TReportChartSet::AddProfileChart(const std::string& Key, const QString& Title,

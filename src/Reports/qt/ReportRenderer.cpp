@@ -146,8 +146,7 @@ void TReportRenderer::PaintItem(QPainter& Painter, const TReportItem& Item, doub
         return;
     // The text shrinks until it fits its box, so nothing is cut.
     const QRectF inner = rect.adjusted(0.8 * f, 0.3 * f, -0.8 * f, -0.3 * f);
-    const int flags = static_cast<int>(Alignment(Item.Align)) | Qt::AlignVCenter |
-                      Qt::TextWordWrap;
+    const int flags = static_cast<int>(Alignment(Item.Align)) | Qt::AlignVCenter | Qt::TextWordWrap;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(Item.Bold);
     double size = Item.FontSize;
@@ -155,8 +154,8 @@ void TReportRenderer::PaintItem(QPainter& Painter, const TReportItem& Item, doub
         font.setPointSizeF(size);
         Painter.setFont(font);
         const QRectF needed = Painter.boundingRect(inner, flags, text);
-        if (size <= 4.5 || (needed.width() <= inner.width() + 0.5 &&
-                            needed.height() <= inner.height() + 0.5))
+        if (size <= 4.5 ||
+            (needed.width() <= inner.width() + 0.5 && needed.height() <= inner.height() + 0.5))
             break;
     }
     Painter.setPen(Qt::black);
@@ -182,8 +181,8 @@ bool TReportRenderer::WritePdf(const QString& Path, const QString& Title) const 
         writer.setTitle(Title);
         writer.setCreator(QStringLiteral("KYR 5"));
         writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
             return false;
@@ -199,8 +198,8 @@ bool TReportRenderer::WritePdf(const QString& Path, const QString& Title) const 
 }
 
 void TReportRenderer::Print(QPrinter& Printer) const {
-    Printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+    Printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&Printer))
         return;
