@@ -38,7 +38,8 @@ public:
     TReportAssembly(const TReportTemplates& Templates, TReportSettings Settings);
 
     // Dispatch on the measurement type of the report tab: 1 axial, 2 straightness,
-    // 3 squareness, 4 coaxiality, 5 circular; anything else raises "Measurement type error".
+    // 3 squareness, 4 coaxiality, 6 circular; anything else (5 too) raises "Measurement type
+    // error".
     TReportDocument Assemble(int MeasurementIndex, const TReportInput& Input);
 
     TReportDocument AssembleAxialReport(const TCircleReportData& Data);

@@ -29,7 +29,7 @@ enum class TMeasurement_Type : unsigned char {
     _mt_coaxial = 4,
     // Circular measurements get a report of their own (the report tab of the circular
     // screen asks for it with this index).
-    _mt_circular = 5
+    _mt_circular = 6
 };
 
 // Reference methods by index: 0 end points, 1 least squares, 2 minimum zone, 3 raw data.

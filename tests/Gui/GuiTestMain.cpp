@@ -96,5 +96,6 @@ int main(int argc, char** argv) {
     failures += kyr5::test::RunStraightnessScreenTests(argc, argv);
     failures += kyr5::test::RunSquarenessScreenTests(argc, argv);
     failures += kyr5::test::RunStraightnessSeriesScreenTests(argc, argv);
+    failures += kyr5::test::RunReportTabTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -27,6 +27,7 @@ int RunCircleScreensTests(int argc, char** argv);
 int RunStraightnessScreenTests(int argc, char** argv);
 int RunSquarenessScreenTests(int argc, char** argv);
 int RunStraightnessSeriesScreenTests(int argc, char** argv);
+int RunReportTabTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.

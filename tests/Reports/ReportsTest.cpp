@@ -180,7 +180,7 @@ TEST_F(ReportAssemblyTest, LogoOnlyWhenTheFileExists) {
 TEST_F(ReportAssemblyTest, UnknownMeasurementIndexIsAnError) {
     TReportAssembly assembly(Templates, Settings);
     TReportInput input;
-    for (const int index : {0, 6, 99}) {
+    for (const int index : {0, 5, 99}) {
         EXPECT_THROW(assembly.Assemble(index, input), EReportError) << index;
     }
     try {

@@ -34,6 +34,7 @@ class TMethodChoiceFrame;
 class TObjectHandler;
 class TQtConnectionPanel;
 class TQtMainLoop;
+struct TReportTabContext;
 class TServiceBasicInfoView;
 class TServicePassword;
 class TTABLET;
@@ -65,6 +66,8 @@ public:
         // Makes the file dialogs of the squareness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
+        // Adjusts what the report tabs are made with (save dialog, preview, error display).
+        std::function<void(TReportTabContext&)> ReportTabs;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -120,6 +123,7 @@ private:
     QWidget* CreateStraightnessFrame(QWidget* page);
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
+    TReportTabContext ReportTabContext();
     void OnPageChanged(int index);
     void BindConnectionPanel();
     void CreateMethodChoice();

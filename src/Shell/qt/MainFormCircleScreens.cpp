@@ -13,6 +13,8 @@
 #include "Files/GlobalConfig.h"
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
+#include "Reports/qt/ReportTabs.h"
+#include "Reports/qt/ReportTabs.h"
 #include "Shell/qt/MainForm.h"
 
 namespace kyr5 {
@@ -86,6 +88,7 @@ TCircleScreenContext TMainForm::CircleScreenContext(TCircleScreenKind kind) {
 QWidget* TMainForm::CreateAxialFrame(QWidget* page) {
     FAxialMeasurementView = new TAxialMeasurementAllFrame(
         CircleScreenContext(TCircleScreenKind::Axial), FManager->AxialController(), page);
+    InstallReportTab(*FAxialMeasurementView, ReportTabContext());
     return FAxialMeasurementView;
 }
 
@@ -104,6 +107,7 @@ QWidget* TMainForm::CreateCircularFrame(QWidget* page) {
             manager->SetCircularController(controller);
         },
         page);
+    InstallReportTab(*FCircularMeasurementView, ReportTabContext());
     return FCircularMeasurementView;
 }
 
