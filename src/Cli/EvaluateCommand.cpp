@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Axial/AxialMeasController.h"
-#include "Circular/CircularMeasController.h"
+#include "Cli/CircleEvaluation.h"
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Cli/MeasurementSource.h"
@@ -33,18 +33,8 @@ double TiltMMOverM(double radians) {
 // Without --averaging the controller keeps its screen's default.
 nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
                                const TEvaluateOptions& o) {
-    std::unique_ptr<TCircleSeriesController> controller;
-    if (mode == _mt_axial)
-        controller = std::make_unique<TAxialMeasController>(TMeasDevices{});
-    else
-        controller = std::make_unique<TCircularMeasController>(TMeasDevices{});
-    if (!o.Averaging.empty())
-        controller->SetRndtMode(o.Averaging == "on");
-    controller->MeasurementConfig().Assign(contents.Config);
-    controller->MeasurementConfig().SetMeasurementType(mode);
-    for (const auto& series : contents.Series)
-        controller->AppendSeries(*series);
-    controller->evaluateDataForAllSeries();
+    const std::unique_ptr<TCircleSeriesController> controller =
+        EvaluatedCircles(contents, mode, o.Averaging);
     nlohmann::json series = nlohmann::json::array();
     int number = 0;
     for (const auto& s : controller->SnapshotSeries())

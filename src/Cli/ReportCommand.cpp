@@ -9,7 +9,7 @@
 #include <QDateTime>
 
 #include "Axial/AxialMeasController.h"
-#include "Circular/CircularMeasController.h"
+#include "Cli/CircleEvaluation.h"
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Cli/MeasurementSource.h"
@@ -125,18 +125,8 @@ TProfileSettings Profile(const TReportOptions& o, TProfileMethod fallback) {
 TReportDocument CircleReport(const TReportOptions& o, TFileContents& contents,
                              TMeasurementType mode, TReportEnvironment& e,
                              TReportAssembly& assembly, TReportChartSet& charts) {
-    std::unique_ptr<TCircleSeriesController> controller;
-    if (mode == _mt_axial)
-        controller = std::make_unique<TAxialMeasController>(TMeasDevices{});
-    else
-        controller = std::make_unique<TCircularMeasController>(TMeasDevices{});
-    if (!o.Averaging.empty())
-        controller->SetRndtMode(o.Averaging == "on");
-    controller->MeasurementConfig().Assign(contents.Config);
-    controller->MeasurementConfig().SetMeasurementType(mode);
-    for (const auto& series : contents.Series)
-        controller->AppendSeries(*series);
-    controller->evaluateDataForAllSeries();
+    const std::unique_ptr<TCircleSeriesController> controller =
+        EvaluatedCircles(contents, mode, o.Averaging);
     const bool circular = mode != _mt_axial;
     TCircleReportData data;
     data.Circular = circular;
@@ -224,6 +214,51 @@ TReportDocument SquarenessReport(const TReportOptions& o, TFileContents& first,
     return assembly.AssembleSquarenessReport(data);
 }
 
+// Two axial files compared: the trend of each one's centres in X and Y on common charts.
+TReportDocument CoaxialReport(const TReportOptions& o, TFileContents& first, TReportEnvironment& e,
+                              TReportAssembly& assembly, TReportChartSet& charts) {
+    if (o.Files.size() != 2)
+        throw ECliError(kExitUsage, "coaxiality compares two axial files");
+    TFileContents second;
+    LoadSource(o.Files[1], second);
+    TCoaxialReportData data;
+    data.Info = first.Info;
+    ApplyInfo(o, data.Info);
+    data.Method = MethodIndex(o.Method, 2);
+    if (data.Method == 3)
+        throw ECliError(kExitUsage, "--method raw applies to straightness and squareness");
+    const TCircleDisplayUnits units{&e.Mm, e.Settings.Distance, e.Settings.Deviation,
+                                    TUnit::_mmPerM};
+    std::vector<std::pair<QString, std::vector<TChartPoint>>> lines[2];
+    const TFileContents* files[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        const auto controller = EvaluatedCircles(*files[k], _mt_axial, o.Averaging);
+        const auto& axial = static_cast<const TAxialMeasController&>(*controller);
+        data.XSlope[k] = axial.getXSlope(data.Method);
+        data.YSlope[k] = axial.getYSlope(data.Method);
+        const TTrajectoryData trajectory =
+            TrajectoryData(controller->CentreLists(), data.Method, false, units);
+        const QString name = QString::fromStdString(
+            std::filesystem::path(o.Files[static_cast<std::size_t>(k)]).filename().string());
+        lines[0].emplace_back(name, trajectory.X);
+        lines[1].emplace_back(name, trajectory.Y);
+        if (k == 0)
+            data.SeriesNumber = std::max<int>(1, static_cast<int>(files[k]->Series.size()));
+    }
+    const QString deviation = QString::fromStdString(e.Mm.UnitToStr(e.Settings.Deviation));
+    const QString position =
+        QString::fromStdString(e.Lang.GetString("Tool position", "Tool position")) +
+        QStringLiteral(" [%1]").arg(QString::fromStdString(e.Mm.UnitToStr(e.Settings.Distance)));
+    const char* axes[2] = {"Tool axis 1 error", "Tool axis 2 error"};
+    const std::string keys[2] = {ReportPicture::XZ, ReportPicture::YZ};
+    for (int p = 0; p < 2; ++p) {
+        const QString title = QString::fromStdString(e.Lang.GetString(axes[p], axes[p]));
+        charts.AddComparisonChart(keys[p], title, title + QStringLiteral(" [%1]").arg(deviation),
+                                  position, lines[p]);
+    }
+    return assembly.AssembleCoaxialReport(data);
+}
+
 TMeasurementType ReportMode(const TReportOptions& o, const TFileContents& contents) {
     if (!o.Mode.empty())
         return ModeFromName(o.Mode);
@@ -266,8 +301,9 @@ void RunReport(const TReportOptions& o, const TGlobalOptions&) {
 
     TFileContents contents;
     LoadSource(o.Files[0], contents);
-    const TMeasurementType mode = ReportMode(o, contents);
-    if (o.Files.size() == 2 && mode != _mt_squareness)
+    const bool coaxial = o.Mode == "coaxial";
+    const TMeasurementType mode = coaxial ? _mt_coaxial : ReportMode(o, contents);
+    if (o.Files.size() == 2 && mode != _mt_squareness && !coaxial)
         throw ECliError(kExitUsage, "a second file is only taken in squareness mode");
     const std::filesystem::path folder = o.Templates.empty() ? TReportTemplates::DefaultFolder()
                                                              : std::filesystem::path(o.Templates);
@@ -278,7 +314,9 @@ void RunReport(const TReportOptions& o, const TGlobalOptions&) {
     try {
         TReportTemplates templates(folder);
         TReportAssembly assembly(templates, s);
-        if (mode == _mt_axial || mode == _mt_circural)
+        if (coaxial)
+            document = CoaxialReport(o, contents, *e, assembly, charts);
+        else if (mode == _mt_axial || mode == _mt_circural)
             document = CircleReport(o, contents, mode, *e, assembly, charts);
         else if (mode == _mt_straightness)
             document = StraightnessReport(o, contents, *e, assembly, charts);
@@ -309,8 +347,12 @@ void AddReportCommand(CLI::App& app, const TGlobalOptions& global) {
         ->required()
         ->expected(1, 2);
     report->add_option("-o,--output", o->Output, "The PDF file to write")->required();
-    report->add_option("--mode", o->Mode, "Measurement mode (default: the file's)")
-        ->check(CLI::IsMember(ModeNameList()));
+    std::vector<std::string> modes = ModeNameList();
+    modes.emplace_back("coaxial");
+    report
+        ->add_option("--mode", o->Mode,
+                     "Measurement mode (default: the file's); coaxial compares two axial files")
+        ->check(CLI::IsMember(modes));
     report->add_option("--method", o->Method, "Reference line, as for evaluate")
         ->check(CLI::IsMember(kMethods));
     report->add_option("--noise", o->Noise, "Noise reduction, as for evaluate")

@@ -238,16 +238,17 @@ TReportValues TReportAssembly::TitleValues(const std::string& Title,
                         {"axis", QuotedValue(Info.Axis())},
                         {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
                         {"company", QuotedValue(kCompany)},
-                        {"acquisitiondate", "''"},
                         {"date", "''"},
                         {"time", "''"},
                         {"Signature", "''"}};
-    // The title page carries the serial number and the operator the user typed, so that
-    // every report names them.
+    // The title page carries the serial number, the operator and the acquisition date, so
+    // that every report names them.
     values.Variables["serialno"] =
         QuotedValue(Tr("SerialNo", "Serial No") + ".: " + Info.MachineSN());
     values.Variables["operator"] =
         QuotedValue(Tr("Operator", "Operator") + ": " + Info.MachineOperator());
+    values.Variables["acquisitiondate"] =
+        QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": " + Info.AcquisitionDateTime());
     values.Request = [this](const std::string& name, int) -> std::optional<std::string> {
         const std::string n = LowerCase(name);
         if (n == "machineheader")

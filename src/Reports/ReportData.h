@@ -91,9 +91,13 @@ struct TSquarenessReportData {
     double AlphaAsec = 324000; // angle between the axes
 };
 
+// Two axial measurements compared: the trend slopes (mm/m) of their centres in X and Y.
 struct TCoaxialReportData {
+    TMeasurementInfo Info;
     int Method = 0;
     int SeriesNumber = 1;
+    double XSlope[2] = {0, 0};
+    double YSlope[2] = {0, 0};
 };
 
 } // namespace kyr5

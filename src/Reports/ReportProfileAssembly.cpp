@@ -159,14 +159,14 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
         Format("%s: %s / %s", Tr("SquarenessError", "Squareness error"),
                c.AngleAndUnitToStr(FSettings.AngleDeviation, Data.AlphaAsec), perDistance);
     const std::string results = ProfileResults(Data.Profiles, "1", "2");
+    // "[Date]" and "[Time]" keep the print date and time: a print date line without them
+    // would tell the reader nothing.
     for (int k = 0; k < 2; ++k) {
         const TMeasurementInfo& run = Data.Runs[k];
         TReportValues page;
         page.Variables = {
             {"comment", QuotedValue(run.Comments())},
             {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
-            {"Date", "''"},
-            {"Time", "''"},
             {"softwarename", "'KYR'"},
             {"softversion", QuotedValue(kSoftwareVersion)},
             {"subtitle", QuotedValue(subtitle)},
@@ -188,6 +188,20 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
 
 TReportDocument TReportAssembly::AssembleCoaxialReport(const TCoaxialReportData& Data) {
     FBuilder.Clear();
+    // A title page carries the typed data, which the chart page leaves empty.
+    FBuilder.Append(FTemplates.Get("StraightnessTitle"),
+                    TitleValues(Tr("coAxialChart", "CoAxial"), Data.Info));
+    // The trend slopes of both measurements and their difference, per plane.
+    std::string results;
+    const char* planes[2] = {"X", "Y"};
+    for (int p = 0; p < 2; ++p) {
+        const double* slope = p == 0 ? Data.XSlope : Data.YSlope;
+        results += Format("%s: %s 1: %.4f mm/m, %s 2: %.4f mm/m, %s: %.4f mm/m", planes[p],
+                          Tr("SlopeValue", "slope"), slope[0], Tr("SlopeValue", "slope"), slope[1],
+                          Tr("SlopeDifference", "difference"), slope[1] - slope[0]);
+        if (p == 0)
+            results += "\r\n";
+    }
     TReportValues charts;
     charts.Variables = {
         {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
@@ -201,7 +215,8 @@ TReportDocument TReportAssembly::AssembleCoaxialReport(const TCoaxialReportData&
         {"axis", "''"},
         {"company", "''"},
         {"operator", "''"},
-        {"signature", "''"}};
+        {"signature", "''"},
+        {"results", QuotedValue(results)}};
     AddLogo(charts);
     charts.Pictures["ChartPicture1"] = ReportPicture::XZ;
     charts.Pictures["ChartPicture2"] = ReportPicture::YZ;

@@ -129,6 +129,27 @@ TEST(CliReport, SquarenessCircularAndGerman) {
     EXPECT_TRUE(Holds(text, "Bericht"));
 }
 
+TEST(CliReport, CoaxialComparesTheTrendSlopesOfEvaluate) {
+    TTempFolder folder;
+    const std::string pdf = (folder / "coaxial.pdf").string();
+    const TRun run = RunCli("report axial_circles.txt axial_circles.txt --mode coaxial -o '" +
+                            pdf + "'" + kPeople + kTemplates);
+    ASSERT_EQ(run.Code, 0) << run.Out;
+    const auto evaluated = nlohmann::json::parse(
+        RunCli("--json evaluate axial_circles.txt --mode axial --method minimum-zone").Out);
+    const auto& trend = evaluated["trends"][0];
+    const std::string text = PdfText(pdf);
+    char figure[96];
+    std::snprintf(figure, sizeof figure, "X: slope 1: %.4f mm/m",
+                  trend["x_slope_mm_per_m"].get<double>());
+    EXPECT_TRUE(Holds(text, figure)) << figure << "\n" << text;
+    std::snprintf(figure, sizeof figure, "Y: slope 1: %.4f mm/m",
+                  trend["y_slope_mm_per_m"].get<double>());
+    EXPECT_TRUE(Holds(text, figure)) << figure;
+    for (const char* part : {"CoAxial - Minimum Zone", "SN-4711", "J. Novak", "1 / 2"})
+        EXPECT_TRUE(Holds(text, part)) << part;
+}
+
 TEST(CliReport, FailuresWriteNothing) {
     TTempFolder folder;
     const std::string pdf = (folder / "none.pdf").string();

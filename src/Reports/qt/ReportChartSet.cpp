@@ -1,8 +1,11 @@
 #include "Reports/qt/ReportChartSet.h"
 
 #include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QPolarChart>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <QWidget>
 
 #include "Converter/UnitConverterBase.h"
@@ -83,6 +86,47 @@ void TReportChartSet::AddProfileChart(const std::string& Key, const QString& Tit
     FHost->layout()->addWidget(chart);
     FHost->show();
     FCharts[Key] = {chart->Chart(), false, Title};
+}
+
+void TReportChartSet::AddComparisonChart(
+    const std::string& Key, const QString& Title, const QString& LeftTitle,
+    const QString& BottomTitle,
+    const std::vector<std::pair<QString, std::vector<TChartPoint>>>& Lines) {
+    auto* chart = new QChart();
+    chart->setTitle(Title);
+    auto* x = new QValueAxis(chart);
+    auto* y = new QValueAxis(chart);
+    x->setTitleText(BottomTitle);
+    y->setTitleText(LeftTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    double lo = 0, hi = 0, left = 0, right = 0;
+    bool first = true;
+    for (const auto& [name, points] : Lines) {
+        auto* series = new QLineSeries(chart);
+        series->setName(name);
+        series->setPointsVisible(true);
+        for (const TChartPoint& p : points) {
+            series->append(p.X, p.Y);
+            lo = first ? p.Y : std::min(lo, p.Y);
+            hi = first ? p.Y : std::max(hi, p.Y);
+            left = first ? p.X : std::min(left, p.X);
+            right = first ? p.X : std::max(right, p.X);
+            first = false;
+        }
+        chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    // A margin around the data; a flat line still gets a visible range.
+    const double margin = std::max((hi - lo) * 0.1, 1.0);
+    y->setRange(lo - margin, hi + margin);
+    x->setRange(left - std::max((right - left) * 0.05, 1.0),
+                right + std::max((right - left) * 0.05, 1.0));
+    auto* view = new QChartView(chart, FHost.get());
+    FHost->layout()->addWidget(view);
+    FHost->show();
+    FCharts[Key] = {chart, true, Title};
 }
 
 } // namespace kyr5

@@ -35,6 +35,12 @@ public:
                          const QString& BottomTitle, const std::vector<TChartPoint>& Points,
                          bool Referred);
 
+    // A chart comparing several lines (the coaxiality comparison, which has no screen of its
+    // own): each (name, points) a line with point marks, with a legend.
+    void AddComparisonChart(const std::string& Key, const QString& Title, const QString& LeftTitle,
+                            const QString& BottomTitle,
+                            const std::vector<std::pair<QString, std::vector<TChartPoint>>>& Lines);
+
     const std::map<std::string, TReportChart>& Charts() const { return FCharts; }
 
 private:

@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -42,13 +42,21 @@ QString ToQ(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The wait cursor while a report is assembled.
+// The wait cursor over the window while a report is assembled.
 class TWaitCursor {
 public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    explicit TWaitCursor(QWidget* widget) : FWindow(widget->window()) {
+        FWindow->setCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor() {
+        if (FWindow != nullptr)
+            FWindow->unsetCursor();
+    }
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    QPointer<QWidget> FWindow;
 };
 
 } // namespace
@@ -221,7 +229,7 @@ void TReportFrameRefactored::Failed() {
 void TReportFrameRefactored::createAndShowReport(int MeasurementIndex) {
     std::optional<TReportRenderer> report;
     {
-        TWaitCursor wait;
+        TWaitCursor wait(this);
         report = Assemble(MeasurementIndex);
     }
     if (!report) {
@@ -253,7 +261,7 @@ void TReportFrameRefactored::createAndSaveReport(int MeasurementIndex) {
     const std::filesystem::path file = dialog->FileName();
     bool written = false;
     {
-        TWaitCursor wait;
+        TWaitCursor wait(this);
         const std::optional<TReportRenderer> report = Assemble(MeasurementIndex);
         written = report && report->WritePdf(ToQ(file.string()), ToQ(file.stem().string()));
     }
