@@ -71,23 +71,8 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
     return result;
 }
 
-// A straightness or squareness run: the points of every series of a file in order, as the
-// straightness and squareness screens load them.
-std::vector<TDPoint3D> RunPoints(const TFileContents& contents) {
-    std::vector<TDPoint3D> run;
-    for (const auto& s : contents.Series)
-        run.insert(run.end(), s->PointListXYZRaw().begin(), s->PointListXYZRaw().end());
-    return run;
-}
-
 TProfileSettings ProfileSettings(const TEvaluateOptions& o, TProfileMethod fallback) {
-    TProfileSettings settings;
-    settings.Method = o.Method.empty() ? fallback : ProfileMethodFromName(o.Method);
-    settings.Noise = o.Noise == "off"      ? TairAlpha::_a_non
-                     : o.Noise == "medium" ? TairAlpha::_a_med
-                     : o.Noise == "strong" ? TairAlpha::_a_hi
-                                           : TairAlpha::_a_low;
-    return settings;
+    return ProfileSettingsFrom(o.Method, o.Noise, fallback);
 }
 
 nlohmann::json EvaluateSquarenessFiles(const TEvaluateOptions& o, TFileContents& first) {

@@ -105,21 +105,8 @@ void AddProfileCharts(TReportChartSet& charts, const std::string keys[2],
     }
 }
 
-std::vector<TDPoint3D> RunOf(const TFileContents& contents) {
-    std::vector<TDPoint3D> run;
-    for (const auto& s : contents.Series)
-        run.insert(run.end(), s->PointListXYZRaw().begin(), s->PointListXYZRaw().end());
-    return run;
-}
-
 TProfileSettings Profile(const TReportOptions& o, TProfileMethod fallback) {
-    TProfileSettings settings;
-    settings.Method = o.Method.empty() ? fallback : ProfileMethodFromName(o.Method);
-    settings.Noise = o.Noise == "off"      ? TairAlpha::_a_non
-                     : o.Noise == "medium" ? TairAlpha::_a_med
-                     : o.Noise == "strong" ? TairAlpha::_a_hi
-                                           : TairAlpha::_a_low;
-    return settings;
+    return ProfileSettingsFrom(o.Method, o.Noise, fallback);
 }
 
 TReportDocument CircleReport(const TReportOptions& o, TFileContents& contents,
@@ -159,7 +146,7 @@ TReportDocument StraightnessReport(const TReportOptions& o, TFileContents& conte
                                    TReportEnvironment& e, TReportAssembly& assembly,
                                    TReportChartSet& charts) {
     const TProfileSettings settings = Profile(o, TProfileMethod::EndPoints);
-    const nlohmann::json result = EvaluateStraightness(RunOf(contents), settings, o.Files[0]);
+    const nlohmann::json result = EvaluateStraightness(RunPoints(contents), settings, o.Files[0]);
     TStraightnessReportData data;
     data.Info = contents.Info;
     ApplyInfo(o, data.Info);
@@ -188,8 +175,8 @@ TReportDocument SquarenessReport(const TReportOptions& o, TFileContents& first,
     if (o.Files.size() == 2) {
         TFileContents second;
         LoadSource(o.Files[1], second);
-        runs[0] = RunOf(first);
-        runs[1] = RunOf(second);
+        runs[0] = RunPoints(first);
+        runs[1] = RunPoints(second);
         data.Runs[1] = second.Info;
     } else if (first.Series.size() == 2) {
         runs[0] = first.Series[0]->PointListXYZRaw();

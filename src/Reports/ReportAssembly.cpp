@@ -80,16 +80,10 @@ std::string TReportAssembly::CircleCell(const TCircleReportData& Data, double Va
     return FormatGrouped(converter.ConvertDistance(FSettings.Deviation, Value), 1);
 }
 
-// The value requests of the axial and circular pages, answered from the measurement's
-// information record and rows.
-std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const std::string& Name,
-                                           int Row, bool& Known) const {
-    Known = true;
-    const TMeasurementInfo& info = Data.Info;
-    const std::string name = LowerCase(Name);
-    const auto rowValid = Row >= 0 && static_cast<std::size_t>(Row) < Data.Rows.size();
-    if (name == "chartsubtitle" || name == "title")
-        return info.FileName();
+// The value requests every page answers from an information record: the labelled axis,
+// machine, acquisition date, operator, serial number, and the comments.
+std::optional<std::string> TReportAssembly::InfoAnswer(const std::string& name,
+                                                       const TMeasurementInfo& info) const {
     if (name == "printdate")
         return Tr("PrintDate", "Print date") + ": ";
     if (name == "axis")
@@ -106,6 +100,21 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         return info.Comments();
     if (name == "machinesn")
         return Tr("SerialNo", "Serial No") + "." + ": " + info.MachineSN();
+    return std::nullopt;
+}
+
+// The value requests of the axial and circular pages, answered from the measurement's
+// information record and rows.
+std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const std::string& Name,
+                                           int Row, bool& Known) const {
+    Known = true;
+    const TMeasurementInfo& info = Data.Info;
+    const std::string name = LowerCase(Name);
+    const auto rowValid = Row >= 0 && static_cast<std::size_t>(Row) < Data.Rows.size();
+    if (name == "chartsubtitle" || name == "title")
+        return info.FileName();
+    if (const std::optional<std::string> answer = InfoAnswer(name, info))
+        return *answer;
     if (name == "axialerror") {
         if (Data.Circular)
             return "";

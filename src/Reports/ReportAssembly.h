@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Reports/ReportBuilder.h"
@@ -55,9 +56,12 @@ private:
     // The logo goes into LogoPicture when the configured file exists.
     void AddLogo(TReportValues& Values) const;
     TReportValues TitleValues(const std::string& Title, const TMeasurementInfo& Info) const;
+    std::optional<std::string> InfoAnswer(const std::string& name,
+                                          const TMeasurementInfo& info) const;
     std::string CircleCell(const TCircleReportData& Data, double Value) const;
     std::string CircleAnswers(const TCircleReportData& Data, const std::string& Name, int Row,
                               bool& Known) const;
+    TReportValues ChartsPageValues(const std::string& Chart, int Method, int SeriesNumber) const;
     std::string ProfileResults(const TProfileReport Profiles[2], const char* First,
                                const char* Second) const;
 

@@ -19,6 +19,31 @@ const std::string kPointDataSet = "PointCountfrxUserDataSet";
 
 } // namespace
 
+// The page of two charts (straightness and coaxiality): its header, the subtitle "Chart -
+// method - Series n" and the pictures XZ and YZ; machine, axis, company, operator and
+// signature are left empty (the title page names them).
+TReportValues TReportAssembly::ChartsPageValues(const std::string& Chart, int Method,
+                                                int SeriesNumber) const {
+    TReportValues charts;
+    charts.Variables = {
+        {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
+        {"softwarename", "'KYR 5'"},
+        {"softversion", QuotedValue(kSoftwareVersion)},
+        {"subtitle",
+         QuotedValue(Format("%s - %s - %s %d", Chart, MethodName(Method, *FSettings.Lang),
+                            Tr("Series", "Series"), SeriesNumber))},
+        {"acquisitiondate", QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": ")},
+        {"machine", "''"},
+        {"axis", "''"},
+        {"company", "''"},
+        {"operator", "''"},
+        {"signature", "''"}};
+    AddLogo(charts);
+    charts.Pictures["ChartPicture1"] = ReportPicture::XZ;
+    charts.Pictures["ChartPicture2"] = ReportPicture::YZ;
+    return charts;
+}
+
 // "X: straightness 3,2 µm, slope 0,012 mm/m" per profile, one line each.
 std::string TReportAssembly::ProfileResults(const TProfileReport Profiles[2], const char* First,
                                             const char* Second) const {
@@ -44,7 +69,6 @@ TReportDocument TReportAssembly::AssembleStraightnessReport(const TStraightnessR
     FBuilder.Append(FTemplates.Get("StraightnessTitle"), TitleValues(title, info));
 
     const TUnitConverterBase& c = *FSettings.MmConverter;
-    const std::string method = MethodName(Data.Method, *FSettings.Lang);
     const TProfileReport profiles[2] = {Data.X, Data.Y};
     const std::string results = ProfileResults(profiles, "X", "Y");
     const TValueRequest request = [&](const std::string& name,
@@ -59,22 +83,8 @@ TReportDocument TReportAssembly::AssembleStraightnessReport(const TStraightnessR
             return title;
         if (n == "serialno")
             return info.MachineSN();
-        if (n == "printdate")
-            return Tr("PrintDate", "Print date") + ": ";
-        if (n == "axis")
-            return Tr("Axis", "Axis") + ": " + info.Axis();
-        if (n == "machine")
-            return Tr("Machine", "Machine") + ": " + info.MachineName();
-        if (n == "acquisitiondate")
-            return Tr("AcquisitionDate", "Acquisition date") + ": " + info.AcquisitionDateTime();
-        if (n == "operator")
-            return Tr("Operator", "Operator") + ": " + info.MachineOperator();
-        if (n == "commentheader")
-            return Tr("Comments", "Comments") + ": ";
-        if (n == "comments")
-            return info.Comments();
-        if (n == "machinesn")
-            return Tr("SerialNo", "Serial No") + "." + ": " + info.MachineSN();
+        if (const std::optional<std::string> answer = InfoAnswer(n, info))
+            return answer;
         if (n == "report")
             return Tr("Report", "Report");
         if (n == "softwarename")
@@ -113,23 +123,9 @@ TReportDocument TReportAssembly::AssembleStraightnessReport(const TStraightnessR
         return std::nullopt;
     };
 
-    TReportValues charts;
+    TReportValues charts =
+        ChartsPageValues(Tr("straightnessChart", "Straightness"), Data.Method, Data.SeriesNumber);
     charts.Request = request;
-    charts.Variables = {
-        {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
-        {"softwarename", "'KYR 5'"},
-        {"softversion", QuotedValue(kSoftwareVersion)},
-        {"subtitle", QuotedValue(Format("%s - %s - %s %d", Tr("straightnessChart", "Straightness"),
-                                        method, Tr("Series", "Series"), Data.SeriesNumber))},
-        {"acquisitiondate", QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": ")},
-        {"machine", "''"},
-        {"axis", "''"},
-        {"company", "''"},
-        {"operator", "''"},
-        {"signature", "''"}};
-    AddLogo(charts);
-    charts.Pictures["ChartPicture1"] = ReportPicture::XZ;
-    charts.Pictures["ChartPicture2"] = ReportPicture::YZ;
     FBuilder.Append(FTemplates.Get("StraightnessChartsReport"), charts);
 
     if (Data.PointListIncluded) {
@@ -202,24 +198,9 @@ TReportDocument TReportAssembly::AssembleCoaxialReport(const TCoaxialReportData&
         if (p == 0)
             results += "\r\n";
     }
-    TReportValues charts;
-    charts.Variables = {
-        {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
-        {"softwarename", "'KYR 5'"},
-        {"softversion", QuotedValue(kSoftwareVersion)},
-        {"subtitle", QuotedValue(Format("%s - %s - %s %d", Tr("coAxialChart", "CoAxial"),
-                                        MethodName(Data.Method, *FSettings.Lang),
-                                        Tr("Series", "Series"), Data.SeriesNumber))},
-        {"acquisitiondate", QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": ")},
-        {"machine", "''"},
-        {"axis", "''"},
-        {"company", "''"},
-        {"operator", "''"},
-        {"signature", "''"},
-        {"results", QuotedValue(results)}};
-    AddLogo(charts);
-    charts.Pictures["ChartPicture1"] = ReportPicture::XZ;
-    charts.Pictures["ChartPicture2"] = ReportPicture::YZ;
+    TReportValues charts =
+        ChartsPageValues(Tr("coAxialChart", "CoAxial"), Data.Method, Data.SeriesNumber);
+    charts.Variables["results"] = QuotedValue(results);
     FBuilder.Append(FTemplates.Get("StraightnessChartsReport"), charts);
     return FBuilder.Finish();
 }

@@ -6,26 +6,13 @@
 
 #include "Cli/CliRun.h"
 #include "Converter/ConverterUnit1.h"
+#include "Support/PdfText.h"
 
 namespace kyr5::test {
 namespace {
 
 const std::string kTemplates = std::string(" --templates '") + KYR5_SOURCE_DIR + "/Reports'";
 const std::string kPeople = " --machine 'DMU 50' --operator 'J. Novak' --serial SN-4711";
-
-std::string PdfText(const std::string& pdf) {
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        text.append(buffer.data(), read);
-    pclose(pipe);
-    return text;
-}
 
 // Compared without blanks: pdftotext spaces a line out as it was laid out.
 bool Holds(std::string text, std::string part) {
@@ -46,7 +33,7 @@ TEST(CliReport, StraightnessShowsTypedDataMethodAndEvaluatedFigures) {
     EXPECT_EQ(answer["pages"], 2);
     const auto evaluated = nlohmann::json::parse(
         RunCli("--json evaluate straightness.csv --mode straightness --method least-squares").Out);
-    const std::string text = PdfText(pdf);
+    const std::string text = PdfText(pdf, true);
     for (const char* part :
          {"DMU 50", "J. Novak", "SN-4711", "Least Square Error", "1 / 2", "2 / 2"})
         EXPECT_TRUE(Holds(text, part)) << part << "\n" << text;
@@ -74,7 +61,7 @@ TEST(CliReport, ThousandPointsTableRunsOverPagesWithPageNumbers) {
     ASSERT_EQ(run.Code, 0) << run.Out;
     const int pages = nlohmann::json::parse(run.Out)["pages"].get<int>();
     EXPECT_GT(pages, 10);
-    const std::string text = PdfText(pdf);
+    const std::string text = PdfText(pdf, true);
     for (int page = 1; page <= pages; ++page) {
         const std::string footer = std::to_string(page) + " / " + std::to_string(pages);
         EXPECT_TRUE(Holds(text, footer)) << footer;
@@ -91,7 +78,7 @@ TEST(CliReport, AxialShowsTheCentresOfEvaluate) {
     ASSERT_EQ(run.Code, 0) << run.Out;
     const auto evaluated =
         nlohmann::json::parse(RunCli("--json evaluate axial_circles.txt --mode axial").Out);
-    const std::string text = PdfText(pdf);
+    const std::string text = PdfText(pdf, true);
     for (const char* part : {"DMU 50", "J. Novak", "SN-4711", "Axial measurement", "1 / 3"})
         EXPECT_TRUE(Holds(text, part)) << part;
     char figure[64];
@@ -113,18 +100,18 @@ TEST(CliReport, SquarenessCircularAndGerman) {
     TRun run = RunCli("report squareness_axis1.csv squareness_axis2.csv --mode squareness -o '" +
                       pdf + "'" + kPeople + kTemplates);
     ASSERT_EQ(run.Code, 0) << run.Out;
-    std::string text = PdfText(pdf);
+    std::string text = PdfText(pdf, true);
     for (const char* part : {"Squareness measurement", "Squareness error", "SN-4711", "J. Novak"})
         EXPECT_TRUE(Holds(text, part)) << part;
     run = RunCli("report circle_um.csv --mode circular -o '" + pdf + "'" + kPeople + kTemplates);
     ASSERT_EQ(run.Code, 0) << run.Out;
-    text = PdfText(pdf);
+    text = PdfText(pdf, true);
     for (const char* part : {"Circular measurement", "Circular deviation", "Averaging", "DMU 50"})
         EXPECT_TRUE(Holds(text, part)) << part;
     run = RunCli("report straightness.csv --mode straightness --lang de -o '" + pdf + "'" +
                  kPeople + kTemplates);
     ASSERT_EQ(run.Code, 0) << run.Out;
-    text = PdfText(pdf);
+    text = PdfText(pdf, true);
     EXPECT_TRUE(Holds(text, "Geradheitsmessung")) << text;
     EXPECT_TRUE(Holds(text, "Bericht"));
 }
@@ -132,13 +119,13 @@ TEST(CliReport, SquarenessCircularAndGerman) {
 TEST(CliReport, CoaxialComparesTheTrendSlopesOfEvaluate) {
     TTempFolder folder;
     const std::string pdf = (folder / "coaxial.pdf").string();
-    const TRun run = RunCli("report axial_circles.txt axial_circles.txt --mode coaxial -o '" +
-                            pdf + "'" + kPeople + kTemplates);
+    const TRun run = RunCli("report axial_circles.txt axial_circles.txt --mode coaxial -o '" + pdf +
+                            "'" + kPeople + kTemplates);
     ASSERT_EQ(run.Code, 0) << run.Out;
     const auto evaluated = nlohmann::json::parse(
         RunCli("--json evaluate axial_circles.txt --mode axial --method minimum-zone").Out);
     const auto& trend = evaluated["trends"][0];
-    const std::string text = PdfText(pdf);
+    const std::string text = PdfText(pdf, true);
     char figure[96];
     std::snprintf(figure, sizeof figure, "X: slope 1: %.4f mm/m",
                   trend["x_slope_mm_per_m"].get<double>());

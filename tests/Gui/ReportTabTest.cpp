@@ -26,26 +26,11 @@
 #include "Straightness/ReferenceFit.h"
 #include "Straightness/qt/StraightnessFrame.h"
 #include "Straightness/qt/StraightnessView.h"
+#include "Support/PdfText.h"
 
 namespace kyr5::test {
 
-namespace {
-
-std::string PdfText(const std::string& pdf) {
-    const std::string command = "pdftotext '" + pdf + "' - 2>/dev/null";
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        text.append(buffer.data(), read);
-    pclose(pipe);
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TReportTabTest final : public TSimulatedWindowTest {
     Q_OBJECT
