@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Axial/AxialMeasController.h"
-#include "Circular/CircularMeasController.h"
+#include "Cli/CircleEvaluation.h"
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Cli/MeasurementSource.h"
@@ -33,18 +33,8 @@ double TiltMMOverM(double radians) {
 // Without --averaging the controller keeps its screen's default.
 nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
                                const TEvaluateOptions& o) {
-    std::unique_ptr<TCircleSeriesController> controller;
-    if (mode == _mt_axial)
-        controller = std::make_unique<TAxialMeasController>(TMeasDevices{});
-    else
-        controller = std::make_unique<TCircularMeasController>(TMeasDevices{});
-    if (!o.Averaging.empty())
-        controller->SetRndtMode(o.Averaging == "on");
-    controller->MeasurementConfig().Assign(contents.Config);
-    controller->MeasurementConfig().SetMeasurementType(mode);
-    for (const auto& series : contents.Series)
-        controller->AppendSeries(*series);
-    controller->evaluateDataForAllSeries();
+    const std::unique_ptr<TCircleSeriesController> controller =
+        EvaluatedCircles(contents, mode, o.Averaging);
     nlohmann::json series = nlohmann::json::array();
     int number = 0;
     for (const auto& s : controller->SnapshotSeries())
@@ -81,23 +71,8 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
     return result;
 }
 
-// A straightness or squareness run: the points of every series of a file in order, as the
-// straightness and squareness screens load them.
-std::vector<TDPoint3D> RunPoints(const TFileContents& contents) {
-    std::vector<TDPoint3D> run;
-    for (const auto& s : contents.Series)
-        run.insert(run.end(), s->PointListXYZRaw().begin(), s->PointListXYZRaw().end());
-    return run;
-}
-
 TProfileSettings ProfileSettings(const TEvaluateOptions& o, TProfileMethod fallback) {
-    TProfileSettings settings;
-    settings.Method = o.Method.empty() ? fallback : ProfileMethodFromName(o.Method);
-    settings.Noise = o.Noise == "off"      ? TairAlpha::_a_non
-                     : o.Noise == "medium" ? TairAlpha::_a_med
-                     : o.Noise == "strong" ? TairAlpha::_a_hi
-                                           : TairAlpha::_a_low;
-    return settings;
+    return ProfileSettingsFrom(o.Method, o.Noise, fallback);
 }
 
 nlohmann::json EvaluateSquarenessFiles(const TEvaluateOptions& o, TFileContents& first) {

@@ -136,6 +136,13 @@ const std::vector<std::pair<std::string, TMeasurementType>>& ModeNames() {
     return names;
 }
 
+std::vector<TDPoint3D> RunPoints(const TFileContents& contents) {
+    std::vector<TDPoint3D> run;
+    for (const auto& s : contents.Series)
+        run.insert(run.end(), s->PointListXYZRaw().begin(), s->PointListXYZRaw().end());
+    return run;
+}
+
 std::vector<std::string> ModeNameList() {
     std::vector<std::string> list;
     for (const auto& entry : ModeNames())

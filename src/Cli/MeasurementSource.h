@@ -42,6 +42,10 @@ void LoadMeasurement(const std::string& file, TFileContents& contents);
 // or step that failed, or when no series holds a point.
 void LoadSource(const std::string& file, TFileContents& contents);
 
+// A straightness or squareness run: the points of every series of a file in order, as the
+// straightness and squareness screens load them.
+std::vector<TDPoint3D> RunPoints(const TFileContents& contents);
+
 // The measurement modes by their command-line names: axial, circular, straightness,
 // squareness.
 const std::vector<std::pair<std::string, TMeasurementType>>& ModeNames();

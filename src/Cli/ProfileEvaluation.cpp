@@ -83,6 +83,17 @@ TProfileMethod ProfileMethodFromName(const std::string& name) {
     return TProfileMethod::EndPoints;
 }
 
+TProfileSettings ProfileSettingsFrom(const std::string& Method, const std::string& Noise,
+                                     TProfileMethod Fallback) {
+    TProfileSettings settings;
+    settings.Method = Method.empty() ? Fallback : ProfileMethodFromName(Method);
+    settings.Noise = Noise == "off"      ? TairAlpha::_a_non
+                     : Noise == "medium" ? TairAlpha::_a_med
+                     : Noise == "strong" ? TairAlpha::_a_hi
+                                         : TairAlpha::_a_low;
+    return settings;
+}
+
 nlohmann::json EvaluateStraightness(const std::vector<TDPoint3D>& run,
                                     const TProfileSettings& settings, const std::string& source) {
     if (run.size() < 3)

@@ -21,6 +21,11 @@ struct TProfileSettings {
     TairAlpha Noise = TairAlpha::_a_low;
 };
 
+// The settings named on the command line: the method (empty: Fallback) and the noise
+// reduction ("off", "weak", "medium", "strong").
+TProfileSettings ProfileSettingsFrom(const std::string& Method, const std::string& Noise,
+                                     TProfileMethod Fallback);
+
 // Straightness of one travel: the X profile (position, x) and the Y profile (position, y)
 // of the points (x, y, position), each referred to the chosen line. Raises ECliError (bad
 // input) naming source when the run has fewer than 3 points or a fit fails.

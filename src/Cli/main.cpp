@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     AddGCodeCommand(app, output);
     AddDeviceCommands(app, output);
     AddFirmwareCommands(app, output);
+#ifdef KYR5_CLI_REPORTS
+    AddReportCommand(app, output);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
         {"ServiceViews", kyr5::test::RunServiceViewsTests},
         {"SettingsWindow", kyr5::test::RunSettingsWindowTests},
         {"GermanCoverage", kyr5::test::RunGermanCoverageTests},
+        {"ReportTab", kyr5::test::RunReportTabTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

@@ -31,6 +31,7 @@ int RunBluetoothWindowTests(int argc, char** argv);
 int RunServiceViewsTests(int argc, char** argv);
 int RunSettingsWindowTests(int argc, char** argv);
 int RunGermanCoverageTests(int argc, char** argv);
+int RunReportTabTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.

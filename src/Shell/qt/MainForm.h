@@ -39,6 +39,7 @@ class TMethodChoiceFrame;
 class TObjectHandler;
 class TQtConnectionPanel;
 class TQtMainLoop;
+struct TReportTabContext;
 class TServiceBasicInfoView;
 class TServiceDeviceSelector;
 class TServicePassword;
@@ -77,6 +78,8 @@ public:
         // none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*)> LogoDialog;
         std::function<std::unique_ptr<TOpenDialog>(QWidget*)> FirmwareDialog;
+        // Adjusts what the report tabs are made with (save dialog, preview, error display).
+        std::function<void(TReportTabContext&)> ReportTabs;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a
@@ -143,6 +146,7 @@ private:
     QWidget* CreateStraightnessFrame(QWidget* page);
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
+    TReportTabContext ReportTabContext();
     void OnPageChanged(int index);
     // The file OpenMeasurementFile hands to the next load dialog of a screen, once.
     std::unique_ptr<TOpenDialog> TakeFileToOpen();

@@ -13,6 +13,8 @@
 #include "Files/GlobalConfig.h"
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
+#include "Reports/qt/ReportTabs.h"
+#include "Reports/qt/ReportTabs.h"
 #include "Shell/qt/MainForm.h"
 
 namespace kyr5 {
@@ -91,6 +93,7 @@ TCircleScreenContext TMainForm::CircleScreenContext(TCircleScreenKind kind) {
 QWidget* TMainForm::CreateAxialFrame(QWidget* page) {
     FAxialMeasurementView = new TAxialMeasurementAllFrame(
         CircleScreenContext(TCircleScreenKind::Axial), FManager->AxialController(), page);
+    InstallReportTab(*FAxialMeasurementView, ReportTabContext());
     return FAxialMeasurementView;
 }
 
@@ -109,6 +112,7 @@ QWidget* TMainForm::CreateCircularFrame(QWidget* page) {
             manager->SetCircularController(controller);
         },
         page);
+    InstallReportTab(*FCircularMeasurementView, ReportTabContext());
     return FCircularMeasurementView;
 }
 

@@ -6,6 +6,7 @@
 #include "Files/GlobalConfig.h"
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
+#include "Reports/qt/ReportTabs.h"
 #include "Shell/qt/MainForm.h"
 #include "Squareness/SquarenessController.h"
 #include "Squareness/qt/Squareness.h"
@@ -60,7 +61,9 @@ QWidget* TMainForm::CreateSquarenessFrame(QWidget* page) {
         TGCodeForm::Execute(manager->Lang(), configs, parent);
     };
     context.BeamControl = [this] { ShowAdjustment(); };
-    return new TSquareness(std::move(context), page);
+    auto* screen = new TSquareness(std::move(context), page);
+    InstallReportTab(*screen, ReportTabContext());
+    return screen;
 }
 
 } // namespace kyr5

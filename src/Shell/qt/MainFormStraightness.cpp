@@ -6,6 +6,7 @@
 #include "Files/GlobalConfig.h"
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
+#include "Reports/qt/ReportTabs.h"
 #include "Shell/qt/MainForm.h"
 #include "Straightness/StraightnessController.h"
 #include "Straightness/StraightnessSettings.h"
@@ -66,6 +67,7 @@ QWidget* TMainForm::CreateStraightnessFrame(QWidget* page) {
     context.BeamControl = [this] { ShowAdjustment(); };
     context.Connect = [this] { OpenSearchMode(); };
     FStraightnessFrame = new TTStraightnessFrame(std::move(context), page);
+    InstallReportTab(*FStraightnessFrame, ReportTabContext());
     return FStraightnessFrame;
 }
 

@@ -7,6 +7,7 @@
 #include "Files/GlobalConfig.h"
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
+#include "Reports/qt/ReportTabs.h"
 #include "Shell/qt/MainForm.h"
 #include "Straightness/StraightnessMeasController.h"
 #include "Straightness/qt/StraightnessAllFrame.h"
@@ -54,6 +55,7 @@ QWidget* TMainForm::CreateStraightnessSeriesFrame(QWidget* page) {
         TGCodeForm::Execute(manager->Lang(), config, parent);
     };
     FStraightnessSeriesFrame = new TStraightnessAllFrame(std::move(context), page);
+    InstallReportTab(*FStraightnessSeriesFrame, ReportTabContext());
     return FStraightnessSeriesFrame;
 }
 

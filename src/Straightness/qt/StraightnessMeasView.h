@@ -53,6 +53,8 @@ public:
     void DrawNow();
     int RedrawCount() const;
     TStraightnessMeasController& Controller() const;
+    // The reference method of the relation window as applied last (0 ... 3).
+    int Method() const { return FMethod; }
 
 private:
     void OnControllerNotified();

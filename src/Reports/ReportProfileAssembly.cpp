@@ -1,0 +1,208 @@
+// The straightness, squareness and coaxiality reports.
+#include <cmath>
+
+#include "Common/Format.h"
+#include "Converter/UnitConverterBase.h"
+#include "Lang/Lang.h"
+#include "Reports/ReportAssembly.h"
+#include "Reports/ReportError.h"
+#include "Reports/ReportExpression.h"
+#include "Reports/ReportText.h"
+
+namespace kyr5 {
+
+namespace {
+
+constexpr const char* kSoftwareVersion = "2021.10.1";
+constexpr double kRightAngleAsec = 324000.0;
+const std::string kPointDataSet = "PointCountfrxUserDataSet";
+
+} // namespace
+
+// The page of two charts (straightness and coaxiality): its header, the subtitle "Chart -
+// method - Series n" and the pictures XZ and YZ; machine, axis, company, operator and
+// signature are left empty (the title page names them).
+TReportValues TReportAssembly::ChartsPageValues(const std::string& Chart, int Method,
+                                                int SeriesNumber) const {
+    TReportValues charts;
+    charts.Variables = {
+        {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
+        {"softwarename", "'KYR 5'"},
+        {"softversion", QuotedValue(kSoftwareVersion)},
+        {"subtitle",
+         QuotedValue(Format("%s - %s - %s %d", Chart, MethodName(Method, *FSettings.Lang),
+                            Tr("Series", "Series"), SeriesNumber))},
+        {"acquisitiondate", QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": ")},
+        {"machine", "''"},
+        {"axis", "''"},
+        {"company", "''"},
+        {"operator", "''"},
+        {"signature", "''"}};
+    AddLogo(charts);
+    charts.Pictures["ChartPicture1"] = ReportPicture::XZ;
+    charts.Pictures["ChartPicture2"] = ReportPicture::YZ;
+    return charts;
+}
+
+// "X: straightness 3,2 µm, slope 0,012 mm/m" per profile, one line each.
+std::string TReportAssembly::ProfileResults(const TProfileReport Profiles[2], const char* First,
+                                            const char* Second) const {
+    const TUnitConverterBase& c = *FSettings.MmConverter;
+    std::string text;
+    const char* names[2] = {First, Second};
+    for (int i = 0; i < 2; ++i) {
+        text += std::string(names[i]) + ": " + Tr("StraightnessValue", "straightness") + " " +
+                c.DistanceAndUnitToStr(FSettings.Deviation, Profiles[i].StraightnessMm);
+        if (Profiles[i].SlopeRad)
+            text += ", " + Tr("SlopeValue", "slope") + " " +
+                    c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, *Profiles[i].SlopeRad);
+        if (i == 0)
+            text += "\r\n";
+    }
+    return text;
+}
+
+TReportDocument TReportAssembly::AssembleStraightnessReport(const TStraightnessReportData& Data) {
+    FBuilder.Clear();
+    const TMeasurementInfo& info = Data.Info;
+    const std::string title = Tr("Straightness", "Straightness measurement");
+    FBuilder.Append(FTemplates.Get("StraightnessTitle"), TitleValues(title, info));
+
+    const TUnitConverterBase& c = *FSettings.MmConverter;
+    const TProfileReport profiles[2] = {Data.X, Data.Y};
+    const std::string results = ProfileResults(profiles, "X", "Y");
+    const TValueRequest request = [&](const std::string& name,
+                                      int row) -> std::optional<std::string> {
+        const std::string n = LowerCase(name);
+        const bool rowValid = row >= 0 && static_cast<std::size_t>(row) < Data.Points.size();
+        if (n == "chartsubtitle")
+            return "Straightness Measurement";
+        if (n == "filename")
+            return "Straightness";
+        if (n == "title")
+            return title;
+        if (n == "serialno")
+            return info.MachineSN();
+        if (const std::optional<std::string> answer = InfoAnswer(n, info))
+            return answer;
+        if (n == "report")
+            return Tr("Report", "Report");
+        if (n == "softwarename")
+            return "KYR 5";
+        if (n == "softversion")
+            return kSoftwareVersion;
+        if (n == "company")
+            return "Kestrova Ltd.";
+        if (n == "results")
+            return results;
+        if (n == "tabletitle")
+            return "Straightness - " + Tr("tableofPoints", "Table of Points");
+        if (n == "pointnoheader")
+            return Tr("pointnoheader", "Point No.");
+        if (n == "distanceheader")
+            return Tr("distanceheader", "Distance");
+        if (n == "xerrorheader")
+            return Tr("xerrorheader", "X error  axis");
+        if (n == "yerrorheader")
+            return Tr("yerrorheader", "Y error  axis");
+        if (n == "distanceunit")
+            return c.UnitToStr(FSettings.Distance);
+        if (n == "xerrorunit" || n == "yerrorunit")
+            return c.UnitToStr(FSettings.Deviation);
+        if (!rowValid)
+            return std::nullopt;
+        const TDPoint3D& p = Data.Points[static_cast<std::size_t>(row)];
+        if (n == "pointno")
+            return std::to_string(row + 1);
+        if (n == "distance")
+            return TableValue(FSettings.Distance, c.ConvertDistance(FSettings.Distance, p.Z));
+        if (n == "xerror")
+            return TableValue(FSettings.Deviation, c.ConvertDistance(FSettings.Deviation, p.X));
+        if (n == "yerror")
+            return TableValue(FSettings.Deviation, c.ConvertDistance(FSettings.Deviation, p.Y));
+        return std::nullopt;
+    };
+
+    TReportValues charts =
+        ChartsPageValues(Tr("straightnessChart", "Straightness"), Data.Method, Data.SeriesNumber);
+    charts.Request = request;
+    FBuilder.Append(FTemplates.Get("StraightnessChartsReport"), charts);
+
+    if (Data.PointListIncluded) {
+        TReportValues table;
+        table.Request = request;
+        AddLogo(table);
+        table.DataSets[kPointDataSet] = static_cast<int>(Data.Points.size());
+        FBuilder.Append(FTemplates.Get("StraightnessTable"), table);
+    }
+    return FBuilder.Finish();
+}
+
+TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessReportData& Data) {
+    FBuilder.Clear();
+    FBuilder.Append(FTemplates.Get("StraightnessTitle"),
+                    TitleValues(Tr("Squareness", "Squareness measurement"), Data.Info));
+    const TUnitConverterBase& c = *FSettings.MmConverter;
+    // The error per distance: µm/m with metric distances, mils/inch with imperial ones.
+    const double errorRad = c.ConvertAngle(TUnit::_rad, Data.AlphaAsec - kRightAngleAsec);
+    const bool imperial = FSettings.Distance == TUnit::_mils || FSettings.Distance == TUnit::_inch;
+    const std::string perDistance =
+        imperial ? c.angularErrorPerDistanceToStr(TUnit::_milsPerInch, errorRad) + " mils/inch"
+                 : c.angularErrorPerDistanceToStr(TUnit::_umPerM, errorRad) + " \xce\xbcm/m";
+    const std::string subtitle =
+        Tr("straightnessChart", "Straightness") + " - " + MethodName(Data.Method, *FSettings.Lang) +
+        " - " +
+        Format("%s: %s / %s", Tr("SquarenessError", "Squareness error"),
+               c.AngleAndUnitToStr(FSettings.AngleDeviation, Data.AlphaAsec), perDistance);
+    const std::string results = ProfileResults(Data.Profiles, "1", "2");
+    // "[Date]" and "[Time]" keep the print date and time: a print date line without them
+    // would tell the reader nothing.
+    for (int k = 0; k < 2; ++k) {
+        const TMeasurementInfo& run = Data.Runs[k];
+        TReportValues page;
+        page.Variables = {
+            {"comment", QuotedValue(run.Comments())},
+            {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
+            {"softwarename", "'KYR'"},
+            {"softversion", QuotedValue(kSoftwareVersion)},
+            {"subtitle", QuotedValue(subtitle)},
+            {"acquisitiondate", QuotedValue(Tr("AcquisitionDate", "Acquisition date") + ": " +
+                                            run.AcquisitionDateTime())},
+            {"machine", QuotedValue(Tr("Machine", "Machine") + ": " + run.MachineName())},
+            {"axis", QuotedValue(Tr("Axis", "Axis") + ": " + run.Axis())},
+            {"operator", QuotedValue(Tr("Operator", "Operator") + ": " + run.MachineOperator())},
+            {"company", "'Kestrova Ltd.'"},
+            {"Signature", QuotedValue(Tr("Signature", "Signature") + ":")},
+            {"results", QuotedValue(results)}};
+        AddLogo(page);
+        page.Pictures["ChartPicture1"] =
+            k == 0 ? ReportPicture::Squareness1 : ReportPicture::Squareness2;
+        FBuilder.Append(FTemplates.Get("SquarenessReport"), page);
+    }
+    return FBuilder.Finish();
+}
+
+TReportDocument TReportAssembly::AssembleCoaxialReport(const TCoaxialReportData& Data) {
+    FBuilder.Clear();
+    // A title page carries the typed data, which the chart page leaves empty.
+    FBuilder.Append(FTemplates.Get("StraightnessTitle"),
+                    TitleValues(Tr("coAxialChart", "CoAxial"), Data.Info));
+    // The trend slopes of both measurements and their difference, per plane.
+    std::string results;
+    const char* planes[2] = {"X", "Y"};
+    for (int p = 0; p < 2; ++p) {
+        const double* slope = p == 0 ? Data.XSlope : Data.YSlope;
+        results += Format("%s: %s 1: %.4f mm/m, %s 2: %.4f mm/m, %s: %.4f mm/m", planes[p],
+                          Tr("SlopeValue", "slope"), slope[0], Tr("SlopeValue", "slope"), slope[1],
+                          Tr("SlopeDifference", "difference"), slope[1] - slope[0]);
+        if (p == 0)
+            results += "\r\n";
+    }
+    TReportValues charts =
+        ChartsPageValues(Tr("coAxialChart", "CoAxial"), Data.Method, Data.SeriesNumber);
+    charts.Variables["results"] = QuotedValue(results);
+    FBuilder.Append(FTemplates.Get("StraightnessChartsReport"), charts);
+    return FBuilder.Finish();
+}
+
+} // namespace kyr5
