@@ -13,11 +13,16 @@ endif()
 install(TARGETS ${KYR5_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Languages/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kyr5/Languages
         FILES_MATCHING PATTERN "*.lng")
+# The report templates, with the description of their format for a company adapting them.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Reports/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kyr5/Reports
+        FILES_MATCHING PATTERN "*.rep" PATTERN "README.md")
 
-# In the build tree the programs find the language files through a link beside them.
+# In the build tree the programs find the language files and report templates through links
+# beside them.
 foreach(program ${KYR5_INSTALLED_PROGRAMS})
   get_target_property(program_dir ${program} BINARY_DIR)
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/Languages ${program_dir}/Languages SYMBOLIC)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/Reports ${program_dir}/Reports SYMBOLIC)
 endforeach()
 
 # Desktop integration: menu entry, file types, icons, AppStream, the udev rule.

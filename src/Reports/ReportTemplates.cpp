@@ -40,8 +40,11 @@ TReportTemplates::TReportTemplates(const fs::path& Folder) : FFolder(Folder) {
 std::vector<fs::path> TReportTemplates::DefaultFolders() {
     std::vector<fs::path> folders;
     const fs::path executable = ExecutableFolder();
-    if (!executable.empty())
+    if (!executable.empty()) {
+        // Beside the program (the build tree), or in its installed share folder.
         folders.push_back(executable / "Reports");
+        folders.push_back(executable.parent_path() / "share" / "kyr5" / "Reports");
+    }
     std::error_code error;
     const fs::path working = fs::current_path(error);
     if (!error)

@@ -190,9 +190,15 @@ TReportFrameRefactored* InstallReportTab(TStraightnessAllFrame& Screen, TReportT
     Screen.pgcMeasurement->addTab(page, QStringLiteral("tbshtReport"));
     auto* button = new QPushButton(Screen.btnSettings->parentWidget());
     button->setObjectName(QStringLiteral("btnReport"));
-    const QString text = QString::fromStdString(Context.Lang->GetString("Report", "Report"));
-    button->setText(text);
-    button->setAccessibleName(text);
+    const TLang* lang = Context.Lang;
+    QTabWidget* tabs = Screen.pgcMeasurement;
+    auto translate = [lang, button, tabs, page] {
+        const QString text = QString::fromStdString(lang->GetString("Report", "Report"));
+        button->setText(text);
+        button->setAccessibleName(text);
+        tabs->setTabText(tabs->indexOf(page), text);
+    };
+    translate();
     if (auto* bar = qobject_cast<QBoxLayout*>(Screen.btnSettings->parentWidget()->layout()))
         bar->insertWidget(bar->indexOf(Screen.btnSettings) + 1, button);
     QTabWidget* pages = Screen.pgcMeasurement;
@@ -200,8 +206,11 @@ TReportFrameRefactored* InstallReportTab(TStraightnessAllFrame& Screen, TReportT
     QObject::connect(button, &QPushButton::clicked, page,
                      [pages, page] { pages->setCurrentWidget(page); });
     TMeasurementInfo* global = Context.GlobalInfo;
-    return PlaceReportTab(page, {}, std::move(Context),
-                          std::make_unique<TSeriesReportSource>(Screen, measurement, global));
+    TReportFrameRefactored* frame =
+        PlaceReportTab(page, {}, std::move(Context),
+                       std::make_unique<TSeriesReportSource>(Screen, measurement, global));
+    frame->AlsoTranslate(translate);
+    return frame;
 }
 
 TReportFrameRefactored* InstallReportTab(TSquareness& Screen, TReportTabContext Context) {

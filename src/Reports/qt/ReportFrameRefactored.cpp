@@ -156,6 +156,9 @@ void TReportFrameRefactored::Translate() {
         button->setToolTip(text);
         button->setAccessibleName(text);
     }
+    for (const auto& step : FTranslateSteps) {
+        step();
+    }
 }
 
 void TReportFrameRefactored::updateDataFromGlobalInfo() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QWidget>
 
@@ -58,6 +59,8 @@ public:
     // Edits := the shared information's texts (also when the tab is shown).
     void updateDataFromGlobalInfo();
     void Translate();
+    // A text of the screen around the tab that follows the language with it.
+    void AlsoTranslate(std::function<void()> step) { FTranslateSteps.push_back(std::move(step)); }
 
     TMeasurement_Type MeasurementType = TMeasurement_Type::_mt_none;
     // The last report assembled (previewed or written).
@@ -78,6 +81,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::vector<std::function<void()>> FTranslateSteps;
     QLineEdit* AddEdit(const char* name, int row);
     void WriteEdits();
     std::optional<TReportRenderer> Assemble(int MeasurementIndex);

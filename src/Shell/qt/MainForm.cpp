@@ -220,6 +220,7 @@ void TMainForm::Translate() {
         series->Translate();
     }
     TranslateServicePages();
+    TranslateReportTabs();
     TranslateOwnFrames();
 }
 

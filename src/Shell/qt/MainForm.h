@@ -147,6 +147,7 @@ private:
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
     TReportTabContext ReportTabContext();
+    void TranslateReportTabs();
     void OnPageChanged(int index);
     // The file OpenMeasurementFile hands to the next load dialog of a screen, once.
     std::unique_ptr<TOpenDialog> TakeFileToOpen();

@@ -14,7 +14,6 @@
 #include "Files/qt/QtFileDialog.h"
 #include "Lang/Lang.h"
 #include "Reports/qt/ReportTabs.h"
-#include "Reports/qt/ReportTabs.h"
 #include "Shell/qt/MainForm.h"
 
 namespace kyr5 {

@@ -20,4 +20,10 @@ TReportTabContext TMainForm::ReportTabContext() {
     return context;
 }
 
+void TMainForm::TranslateReportTabs() {
+    for (TReportFrameRefactored* tab : findChildren<TReportFrameRefactored*>()) {
+        tab->Translate();
+    }
+}
+
 } // namespace kyr5
