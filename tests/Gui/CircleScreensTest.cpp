@@ -1,8 +1,11 @@
 // The axial and circular screens driven by clicks on the simulated set, through the real
 // link threads. The simulated machine runs on the test's clock: it moves only when the test
 // advances it, so every stage lies where the test puts it.
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include <QChart>
 #include <QChartView>
@@ -31,6 +34,7 @@
 #include "CNC/qt/GCodeForm.h"
 #include "Circular/CircularMeasController.h"
 #include "Circular/qt/CircularMeasurementAllFrame.h"
+#include "Common/DecimalSeparator.h"
 #include "Common/ServiceMode.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
@@ -47,6 +51,7 @@
 #include "Measurement/qt/RadioGroup.h"
 #include "Measurement/qt/SeriesLegend.h"
 #include "Records/MeasurementInfo.h"
+#include "Reports/qt/ReportFrameRefactored.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
@@ -54,6 +59,7 @@
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
+#include "Support/PdfText.h"
 
 namespace kyr5::test {
 
@@ -151,6 +157,10 @@ private:
     // Moves the machine to scenario time ms; each step ends when the positions due up to
     // then have reached the detector's record.
     void SaveScreenshots(const QString& name);
+    void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
+
+    std::filesystem::path FPdf;
+    QStringList FReportErrors;
 };
 
 void TCircleScreensTest::StartWindow(const TScenario& scenario) {
@@ -160,6 +170,12 @@ void TCircleScreensTest::StartWindow(const TScenario& scenario) {
                                       TCircleScreenKind) -> std::unique_ptr<TOpenDialog> {
         return ScriptedDialog(kind == TCircleFileDialog::SaveMeasurement ||
                               kind == TCircleFileDialog::SaveDebug);
+    };
+    // The report tabs write their PDF where the test says and report errors to it.
+    options.ReportTabs = [this](TReportTabContext& context) {
+        context.Templates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
+        context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
+        context.ShowError = [this](const QString& text, QWidget*) { FReportErrors << text; };
     };
     ShowWindow(scenario, std::move(options));
 }
@@ -295,6 +311,7 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     QTest::mouseClick(frame->btnLoad, Qt::LeftButton);
     QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Loading finished"));
     QTRY_COMPARE(GridRows(frame->strngrdResult), before);
+    ReportOfTheSavedFile(frame);
 
     // The settings dialog switches the error zone off.
     QTRY_VERIFY(frame->chtPolar->ErrorZoneSeriesCount() > 0);
@@ -340,6 +357,54 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     QCOMPARE(FForm->Manager().AxialController().SeriesCount(), 2u);
     QCOMPARE(frame->chtPolar->DrawnSeriesCount(), 3);
     QCOMPARE(frame->chtPolar->MeasuredSeriesColour(1), third);
+}
+
+// The report of the axial run just saved and loaded, made on its report tab: the PDF holds
+// the typed data, the name of the measurement and the figures kyr5-cli evaluate prints for
+// the saved file (the centres of every series and the axial error).
+void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
+    const std::filesystem::path saved = FNextFile;
+    QTest::mouseClick(frame->btnReport, Qt::LeftButton);
+    auto* tab = frame->tbshtReport->findChild<TReportFrameRefactored*>();
+    QVERIFY(tab != nullptr && tab->isVisible());
+    const std::pair<QLineEdit*, const char*> typed[] = {{tab->edtMachine, "DMU 50"},
+                                                        {tab->edtMachineSN, "SN-4711"},
+                                                        {tab->edtMachineOperator, "J. Novak"}};
+    for (const auto& [edit, text] : typed) {
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    QTemporaryDir folder;
+    FPdf = QDir(folder.path()).filePath("axial.pdf").toStdString();
+    QTest::mouseClick(tab->Button4, Qt::LeftButton);
+    QVERIFY2(FReportErrors.isEmpty(), qPrintable(FReportErrors.join(QLatin1Char('\n'))));
+    QVERIFY(std::filesystem::exists(FPdf));
+    std::string text = PdfText(FPdf.string(), true);
+    std::erase(text, ' ');
+    const nlohmann::json evaluated = nlohmann::json::parse(
+        CommandOutput(std::string(KYR5_CLI_BINARY) + " --json evaluate '" + saved.string() + "'"));
+    QCOMPARE(evaluated["series"].size(), std::size_t{3});
+    std::vector<std::string> parts;
+    char figure[64];
+    for (const char* typedPart : {"DMU50", "SN-4711", "J.Novak", "Axialmeasurement"}) {
+        QVERIFY2(text.find(typedPart) != std::string::npos, typedPart);
+    }
+    for (const auto& series : evaluated["series"]) {
+        // Centres in mm, shown in micrometres with one decimal.
+        for (const char* key : {"centre_x", "centre_y"}) {
+            std::snprintf(figure, sizeof figure, "%.1f", series[key].get<double>() * 1000.0);
+            parts.emplace_back(figure);
+        }
+    }
+    std::snprintf(figure, sizeof figure, "Axialerror:%.3fmm/m",
+                  evaluated["tilt_mm_per_m"]["total"].get<double>());
+    parts.emplace_back(figure);
+    for (std::string part : parts) {
+        // The window writes numbers with the program's decimal separator.
+        std::replace(part.begin(), part.end(), '.', DecimalSeparator());
+        QVERIFY2(text.find(part) != std::string::npos, part.c_str());
+    }
+    QTest::mouseClick(tab->Button3, Qt::LeftButton); // back to the measurement
 }
 
 void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {

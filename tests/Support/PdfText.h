@@ -6,10 +6,8 @@
 
 namespace kyr5::test {
 
-// The text of a PDF file as pdftotext reads it (poppler-utils); empty when it cannot run.
-inline std::string PdfText(const std::string& pdf, bool layout = false) {
-    const std::string command =
-        std::string("pdftotext ") + (layout ? "-layout " : "") + "'" + pdf + "' - 2>/dev/null";
+// What a shell command prints on standard output; empty when it cannot run.
+inline std::string CommandOutput(const std::string& command) {
     std::string text;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -20,6 +18,12 @@ inline std::string PdfText(const std::string& pdf, bool layout = false) {
         text.append(buffer.data(), read);
     pclose(pipe);
     return text;
+}
+
+// The text of a PDF file as pdftotext reads it (poppler-utils); empty when it cannot run.
+inline std::string PdfText(const std::string& pdf, bool layout = false) {
+    return CommandOutput(std::string("pdftotext ") + (layout ? "-layout " : "") + "'" + pdf +
+                         "' - 2>/dev/null");
 }
 
 } // namespace kyr5::test
