@@ -1,9 +1,11 @@
 // The squareness screen driven by clicks on the simulated set, through the real link
 // threads. The simulated machine runs on the test's clock; the countdown before a travel is
 // ticked by the test.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "Common/DecimalSeparator.h"
 #include "Common/qt/QtMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/ConverterUnit1.h"
@@ -35,6 +38,7 @@
 #include "Measurement/qt/RadioGroup.h"
 #include "Measurement/qt/TrajectoryChart.h"
 #include "Records/MeasurementInfo.h"
+#include "Reports/qt/ReportFrameRefactored.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Shell/qt/MainForm.h"
 #include "Shell/qt/MethodChoiceFrame.h"
@@ -47,6 +51,7 @@
 #include "Squareness/qt/Squareness.h"
 #include "Squareness/qt/SquarenessSettingsForm.h"
 #include "Squareness/qt/SquarenessView.h"
+#include "Support/PdfText.h"
 
 namespace kyr5::test {
 
@@ -117,6 +122,10 @@ private:
     TSquareness* OpenScreen();
     void MeasureTravel(TSquareness* frame, double travelStartMs, int run);
     void SaveScreenshots(TSquareness* frame);
+    void ReportAgreesWithTheCommandLine(TSquareness* frame, double perMetre);
+
+    std::filesystem::path FPdf;
+    QStringList FReportErrors;
 };
 
 void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
@@ -126,6 +135,12 @@ void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
     options.SquarenessFileDialog =
         [this](QWidget*, TSquarenessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
         return ScriptedDialog(kind == TSquarenessFileDialog::SaveSerie);
+    };
+    // The report tab writes its PDF where the test says and reports errors to it.
+    options.ReportTabs = [this](TReportTabContext& context) {
+        context.Templates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
+        context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
+        context.ShowError = [this](const QString& text, QWidget*) { FReportErrors << text; };
     };
     ShowWindow(scenario, std::move(options));
 }
@@ -265,6 +280,10 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     QCOMPARE(frame->FirstAxis->PointCount(), 301);
     QCOMPARE(frame->SecondAxis->PointCount(), 301);
     QVERIFY(frame->Yangles->text().contains(QStringLiteral("First serie")));
+    ReportAgreesWithTheCommandLine(frame, perMetre);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     // Imperial units: the result and the chart titles follow the configuration.
     TGlobalConfig& units = FForm->Manager().GlobalConfig();
@@ -302,6 +321,49 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     QTest::mouseClick(frame->btnReportGen, Qt::LeftButton);
     QCOMPARE(frame->Menu->currentWidget(), frame->ReportPage);
     QVERIFY(frame->lblReport->text().contains(QStringLiteral("not available yet")));
+}
+
+// Both runs saved; kyr5-cli evaluate gives the same squareness for the two files (with the
+// adjustment entered and no smoothing, as on the screen), and the report made on the
+// screen's report tab shows that figure and the typed serial number.
+void TSquarenessScreenTest::ReportAgreesWithTheCommandLine(TSquareness* frame, double perMetre) {
+    QTemporaryDir folder;
+    std::filesystem::path runs[2];
+    QToolButton* saveButtons[2] = {frame->PngSpeedButton2, frame->PngSpeedButton4};
+    for (int run = 0; run < 2; ++run) {
+        runs[run] =
+            QDir(folder.path()).filePath(QStringLiteral("run%1.kyr4").arg(run)).toStdString();
+        FNextFile = runs[run];
+        QTest::mouseClick(saveButtons[run], Qt::LeftButton);
+        QVERIFY(std::filesystem::exists(runs[run]));
+    }
+    const nlohmann::json evaluated = nlohmann::json::parse(CommandOutput(
+        std::string(KYR5_CLI_BINARY) + " --json evaluate '" + runs[0].string() + "' '" +
+        runs[1].string() + "' --mode squareness --method least-squares --noise off --adjustment " +
+        std::to_string(kOpticAsec)));
+    const double cliPerMetre =
+        evaluated["error_arcsec"].get<double>() * kMicrometresPerMetrePerAsec;
+    // The screen shows three decimals.
+    QVERIFY2(std::abs(cliPerMetre - perMetre) < 0.002,
+             qPrintable(QStringLiteral("%1 / %2").arg(cliPerMetre).arg(perMetre)));
+
+    QTest::mouseClick(frame->btnReportGen, Qt::LeftButton);
+    auto* tab = frame->ReportPage->findChild<TReportFrameRefactored*>();
+    QVERIFY(tab != nullptr && tab->isVisible());
+    tab->edtMachineSN->clear();
+    QTest::keyClicks(tab->edtMachineSN, QStringLiteral("SN-4711"));
+    FPdf = QDir(folder.path()).filePath(QStringLiteral("squareness.pdf")).toStdString();
+    QTest::mouseClick(tab->Button4, Qt::LeftButton);
+    QVERIFY2(FReportErrors.isEmpty(), qPrintable(FReportErrors.join(QLatin1Char('\n'))));
+    std::string text = PdfText(FPdf.string(), true);
+    std::erase(text, ' ');
+    std::string figure = QString::number(perMetre, 'f', 3).toStdString();
+    std::replace(figure.begin(), figure.end(), '.', DecimalSeparator());
+    for (const std::string& part :
+         {std::string("Squarenessmeasurement"), std::string("SN-4711"), figure}) {
+        QVERIFY2(text.find(part) != std::string::npos, (part + "\n" + text).c_str());
+    }
+    QTest::mouseClick(tab->Button3, Qt::LeftButton);
 }
 
 void TSquarenessScreenTest::measurementInformationEditsReachTheRecord() {
