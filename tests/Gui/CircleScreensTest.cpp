@@ -158,6 +158,7 @@ private:
     // then have reached the detector's record.
     void SaveScreenshots(const QString& name);
     void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
+    std::string ReportText(TCircleMeasurementFrame* frame);
 
     std::filesystem::path FPdf;
     QStringList FReportErrors;
@@ -359,14 +360,15 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     QCOMPARE(frame->chtPolar->MeasuredSeriesColour(1), third);
 }
 
-// The report of the axial run just saved and loaded, made on its report tab: the PDF holds
-// the typed data, the name of the measurement and the figures kyr5-cli evaluate prints for
-// the saved file (the centres of every series and the axial error).
-void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
-    const std::filesystem::path saved = FNextFile;
+// The report of the run just saved, made on the screen's report tab with typed data: the
+// PDF's text without blanks; the typed data are checked here.
+std::string TCircleScreensTest::ReportText(TCircleMeasurementFrame* frame) {
     QTest::mouseClick(frame->btnReport, Qt::LeftButton);
     auto* tab = frame->tbshtReport->findChild<TReportFrameRefactored*>();
-    QVERIFY(tab != nullptr && tab->isVisible());
+    if (tab == nullptr || !tab->isVisible()) {
+        QTest::qFail("no report tab", __FILE__, __LINE__);
+        return {};
+    }
     const std::pair<QLineEdit*, const char*> typed[] = {{tab->edtMachine, "DMU 50"},
                                                         {tab->edtMachineSN, "SN-4711"},
                                                         {tab->edtMachineOperator, "J. Novak"}};
@@ -375,36 +377,58 @@ void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
         QTest::keyClicks(edit, QString::fromLatin1(text));
     }
     QTemporaryDir folder;
-    FPdf = QDir(folder.path()).filePath("axial.pdf").toStdString();
+    FPdf = QDir(folder.path()).filePath("report.pdf").toStdString();
     QTest::mouseClick(tab->Button4, Qt::LeftButton);
-    QVERIFY2(FReportErrors.isEmpty(), qPrintable(FReportErrors.join(QLatin1Char('\n'))));
-    QVERIFY(std::filesystem::exists(FPdf));
     std::string text = PdfText(FPdf.string(), true);
     std::erase(text, ' ');
-    const nlohmann::json evaluated = nlohmann::json::parse(
-        CommandOutput(std::string(KYR5_CLI_BINARY) + " --json evaluate '" + saved.string() + "'"));
-    QCOMPARE(evaluated["series"].size(), std::size_t{3});
-    std::vector<std::string> parts;
-    char figure[64];
-    for (const char* typedPart : {"DMU50", "SN-4711", "J.Novak", "Axialmeasurement"}) {
-        QVERIFY2(text.find(typedPart) != std::string::npos, typedPart);
+    QTest::mouseClick(tab->Button3, Qt::LeftButton); // back to the measurement
+    if (!FReportErrors.isEmpty()) {
+        QTest::qFail(qPrintable(FReportErrors.join(QLatin1Char('\n'))), __FILE__, __LINE__);
     }
+    for (const char* part : {"DMU50", "SN-4711", "J.Novak"}) {
+        if (text.find(part) == std::string::npos) {
+            QTest::qFail(part, __FILE__, __LINE__);
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// What kyr5-cli evaluate prints for a file, as JSON.
+nlohmann::json EvaluatedByTheCommandLine(const std::filesystem::path& file) {
+    return nlohmann::json::parse(
+        CommandOutput(std::string(KYR5_CLI_BINARY) + " --json evaluate '" + file.string() + "'"));
+}
+
+// Whether a report holds a figure printed with a point, as the window writes it (with the
+// program's decimal separator).
+bool Holds(const std::string& text, std::string figure) {
+    std::replace(figure.begin(), figure.end(), '.', DecimalSeparator());
+    return text.find(figure) != std::string::npos;
+}
+
+} // namespace
+
+// The report of the axial run just saved and loaded holds the name of the measurement and
+// the figures kyr5-cli evaluate prints for the saved file: the centres of every series and
+// the axial error.
+void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
+    const nlohmann::json evaluated = EvaluatedByTheCommandLine(FNextFile);
+    const std::string text = ReportText(frame);
+    QVERIFY(text.find("Axialmeasurement") != std::string::npos);
+    QCOMPARE(evaluated["series"].size(), std::size_t{3});
+    char figure[64];
     for (const auto& series : evaluated["series"]) {
         // Centres in mm, shown in micrometres with one decimal.
         for (const char* key : {"centre_x", "centre_y"}) {
             std::snprintf(figure, sizeof figure, "%.1f", series[key].get<double>() * 1000.0);
-            parts.emplace_back(figure);
+            QVERIFY2(Holds(text, figure), figure);
         }
     }
     std::snprintf(figure, sizeof figure, "Axialerror:%.3fmm/m",
                   evaluated["tilt_mm_per_m"]["total"].get<double>());
-    parts.emplace_back(figure);
-    for (std::string part : parts) {
-        // The window writes numbers with the program's decimal separator.
-        std::replace(part.begin(), part.end(), '.', DecimalSeparator());
-        QVERIFY2(text.find(part) != std::string::npos, part.c_str());
-    }
-    QTest::mouseClick(tab->Button3, Qt::LeftButton); // back to the measurement
+    QVERIFY2(Holds(text, figure), figure);
 }
 
 void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
@@ -444,6 +468,23 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
     }
     QVERIFY(!frame->lblResult->text().contains(QStringLiteral("Averaging applied")));
     SaveScreenshots(QStringLiteral("circular"));
+
+    // Saved, the run's report holds the circular deviation of both turns that kyr5-cli
+    // evaluate gives for the file (micrometres, one decimal).
+    QTemporaryDir saved;
+    FNextFile = std::filesystem::path(saved.path().toStdString()) / "circle.kyr1";
+    QTest::mouseClick(frame->btnSave, Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(FNextFile));
+    const nlohmann::json evaluated = EvaluatedByTheCommandLine(FNextFile);
+    QVERIFY(evaluated["mode"] == "circular");
+    QCOMPARE(evaluated["series"].size(), std::size_t{2});
+    const std::string text = ReportText(frame);
+    QVERIFY(text.find("Circularmeasurement") != std::string::npos);
+    for (const auto& series : evaluated["series"]) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%.1f", series["circular_deviation"].get<double>());
+        QVERIFY2(Holds(text, figure), figure);
+    }
 
     // The service tools: the recording saved with every digit, loaded back and cut again.
     frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);
