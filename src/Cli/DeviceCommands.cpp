@@ -121,10 +121,17 @@ void RunStream(const TStreamOptions& options, const TGlobalOptions& global) {
     std::uint64_t quietMs = 0;
     const auto timeoutMs = static_cast<std::uint64_t>(options.Timeout * 1000.0);
     bool silent = false;
+    bool lost = false;
     while (!gInterrupted && (options.Count == 0 || received < options.Count)) {
         constexpr std::uint32_t kSliceMs = 50;
         const auto position = queue.Next(kSliceMs);
         if (!position) {
+            // A port that hung up (bridge unplugged, simulator ended) is reported at once,
+            // not after the silence timeout.
+            if (!session.Connection().CheckConnection()) {
+                lost = true;
+                break;
+            }
             quietMs += kSliceMs;
             if (quietMs >= timeoutMs) {
                 silent = true;
@@ -135,10 +142,12 @@ void RunStream(const TStreamOptions& options, const TGlobalOptions& global) {
         quietMs = 0;
         PrintPosition(++received, *position, global.Json);
     }
-    session.Device().FXYData.SendStopStreamDataFrame();
-    session.WaitForAcknowledgements(1000);
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    if (lost)
+        throw ECliError(kExitDevice, session.Name() + ": connection lost");
+    session.Device().FXYData.SendStopStreamDataFrame();
+    session.WaitForAcknowledgements(1000);
     if (silent)
         throw ECliError(kExitDevice, session.Name() + ": no beam position within " +
                                          FormatNumber(options.Timeout, 1) + " s");

@@ -127,6 +127,22 @@ TEST(CliDevSim, StreamUntilInterrupted) {
         ExpectStaticSpot(p);
 }
 
+// The simulator ends mid-stream (its pseudo-terminal hangs up): the stream says the
+// connection is lost and exits 3, without waiting out its 30 s silence timeout.
+TEST(CliDevSim, AHungUpPortIsALostConnection) {
+    TChild devsim({KYR5_DEVSIM, "--preset", "static", "--units", "detector"});
+    const std::string port = DevSimPort(devsim);
+    ASSERT_FALSE(port.empty()) << devsim.Out;
+    TChild stream({KYR5_CLI_BINARY, "stream", "--rate", "50", "--timeout", "30", "--port", port},
+                  true);
+    ASSERT_TRUE(stream.ReadLines(3)) << stream.Out;
+    devsim.Signal(SIGKILL);
+    devsim.Wait();
+    stream.ReadRest();
+    EXPECT_EQ(stream.Wait(), 3);
+    EXPECT_THAT(stream.Out, testing::HasSubstr(port + ": connection lost"));
+}
+
 // firmware-update --port programs the simulated detector; the image kyr5-devsim writes on
 // exit equals the file (its blocks are whole 8-byte frames, so no padding shows).
 TEST(CliDevSim, FirmwareUpdateProgramsTheImageOfTheFile) {

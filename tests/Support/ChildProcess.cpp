@@ -9,15 +9,19 @@
 
 namespace kyr5::test {
 
-TChild::TChild(std::vector<std::string> argv) {
+TChild::TChild(std::vector<std::string> argv, bool withErrors) {
     int out[2];
     if (pipe(out) != 0)
         return;
     FPid = fork();
     if (FPid == 0) {
         dup2(out[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
+        if (withErrors) {
+            dup2(out[1], STDERR_FILENO);
+        } else {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+        }
         close(out[0]);
         close(out[1]);
         std::vector<char*> args;

@@ -11,7 +11,8 @@ namespace kyr5::test {
 // the commands that run until stopped. The child is killed when the object ends.
 class TChild {
 public:
-    explicit TChild(std::vector<std::string> argv);
+    // With withErrors, what the child writes on stderr joins Out too.
+    explicit TChild(std::vector<std::string> argv, bool withErrors = false);
     ~TChild();
     TChild(const TChild&) = delete;
     TChild& operator=(const TChild&) = delete;
