@@ -177,13 +177,22 @@ TEST(BluetoothEndToEnd, SilenceTripsTheWatchdogAndAReconnectRecovers) {
     ASSERT_TRUE(rig.PumpUntil([&] { return log.Count() >= 100; }));
     EXPECT_TRUE(rig.DetectorConnection.CheckConnection());
 
-    // Into the silence; the link clock runs on past the watchdog's five seconds.
+    // Into the silence: what the unit sent before it is delivered first (the count stays
+    // the same for a while), then the link clock runs on past the watchdog's five seconds
+    // and no position arrives meanwhile.
     rig.SimClock.Set(1000 + 3100);
-    rig.Loop.Advance(200);
-    const std::size_t before = log.Count();
+    std::size_t before = 0;
+    int unchanged = 0;
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        const std::size_t now = log.Count();
+        unchanged = now == before ? unchanged + 1 : 0;
+        before = now;
+        return unchanged >= 50;
+    }));
     rig.LinkClock.Advance(TConnection::kWatchdogTimeoutMs + 100);
     EXPECT_FALSE(rig.DetectorConnection.CheckConnection());
-    EXPECT_LE(log.Count(), before + 1);
+    rig.Loop.Advance(200);
+    EXPECT_EQ(log.Count(), before);
 
     // After the silence: the reconnect closes the link, pauses and opens it again.
     rig.SimClock.Set(1000 + 4500);
