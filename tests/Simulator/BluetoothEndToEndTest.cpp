@@ -2,6 +2,7 @@
 // the simulated kit, and the application's connections and link threads run over it. The
 // test thread is the main thread: it pumps the main loop that delivers the kit's events.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -213,8 +214,15 @@ TEST(BluetoothEndToEnd, ASlowLinkCarriesACalibrationTableWithoutTrippingTheWatch
     TBluetoothRig rig(TScenarioBuilder("calibration-bt").Static(0, 0).Noise(0).Hold(600000).Build(),
                       options);
     ASSERT_TRUE(rig.Connect(rig.DetectorConnection, kDetectorName));
+    // The link clock moves only once the write has held the watchdog off, however late the
+    // writing thread starts.
+    std::atomic<bool> suspended{false};
+    const auto suspend = WatchdogSuspender({&rig.DetectorConnection});
     TCalibrationCommunicationManager manager(rig.Detector.Transmitter(), SystemClock(),
-                                             WatchdogSuspender({&rig.DetectorConnection}));
+                                             [&](bool on) {
+                                                 suspend(on);
+                                                 suspended = suspended || on;
+                                             });
     TCalibrationData& data = manager.Data();
     data.SetNumberOfPointsInRow(4);
     data.FPitch = 10.0;
@@ -230,6 +238,7 @@ TEST(BluetoothEndToEnd, ASlowLinkCarriesACalibrationTableWithoutTrippingTheWatch
         manager.sendCalibrationData();
         written = true;
     });
+    ASSERT_TRUE(test::WaitUntil([&] { return suspended.load(); }));
     bool linkHeld = true;
     const bool finished = rig.PumpUntil([&] {
         linkHeld = linkHeld && rig.DetectorConnection.CheckConnection();
