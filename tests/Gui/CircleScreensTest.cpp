@@ -159,9 +159,6 @@ private:
     void SaveScreenshots(const QString& name);
     void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
     std::string ReportText(TCircleMeasurementFrame* frame);
-
-    std::filesystem::path FPdf;
-    QStringList FReportErrors;
 };
 
 void TCircleScreensTest::StartWindow(const TScenario& scenario) {
@@ -172,12 +169,7 @@ void TCircleScreensTest::StartWindow(const TScenario& scenario) {
         return ScriptedDialog(kind == TCircleFileDialog::SaveMeasurement ||
                               kind == TCircleFileDialog::SaveDebug);
     };
-    // The report tabs write their PDF where the test says and report errors to it.
-    options.ReportTabs = [this](TReportTabContext& context) {
-        context.Templates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
-        context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
-        context.ShowError = [this](const QString& text, QWidget*) { FReportErrors << text; };
-    };
+    ScriptReportTabs(options);
     ShowWindow(scenario, std::move(options));
 }
 

@@ -42,7 +42,7 @@ private slots:
 private:
     void MeasureStraightness();
 
-    std::optional<std::filesystem::path> FPdf;
+    std::optional<std::filesystem::path> FSaveAs;
     int FPreviews = 0;
     int FPreviewPages = 0;
     QStringList FErrors;
@@ -59,12 +59,12 @@ void TReportTabTest::MeasureStraightness() {
     g.ProfileX = {{10.0, 90, 0}};
     g.ProfileY = {{6.0, 70, 30}};
     TMainForm::TOptions options;
-    options.StraightnessFileDialog = [this](QWidget*, TStraightnessFileDialog kind) {
-        return ScriptedDialog(kind == TStraightnessFileDialog::SaveMeasurement);
-    };
+    ScriptStraightnessDialogs(options);
     options.ReportTabs = [this](TReportTabContext& context) {
         context.Templates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
-        context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
+        context.SaveDialog = [this](QWidget*) {
+            return std::make_unique<TFakeSaveDialog>(FSaveAs);
+        };
         context.Preview = [this](const TReportRenderer& report, QWidget*) {
             ++FPreviews;
             FPreviewPages = report.PageCount();
@@ -134,11 +134,11 @@ void TReportTabTest::straightnessReportHoldsTypedDataAndFigures() {
     // profiles as the screen evaluated them, in the display units; 180 points need a table
     // over more than one page.
     QTemporaryDir folder;
-    FPdf = QDir(folder.path()).filePath("report.pdf").toStdString();
+    FSaveAs = QDir(folder.path()).filePath("report.pdf").toStdString();
     QTest::mouseClick(tab->Button4, Qt::LeftButton);
     QVERIFY(FErrors.isEmpty());
-    QVERIFY(std::filesystem::exists(*FPdf));
-    const std::string text = PdfText(FPdf->string());
+    QVERIFY(std::filesystem::exists(*FSaveAs));
+    const std::string text = PdfText(FSaveAs->string());
     for (const char* part : {"DMU 50", "SN-4711", "J. Novak", "End Points", "Table of Points"})
         QVERIFY2(text.find(part) != std::string::npos, part);
     const std::vector<TPointList>& profiles = frame->View().Evaluated();
@@ -156,8 +156,8 @@ void TReportTabTest::straightnessReportHoldsTypedDataAndFigures() {
     QVERIFY(tab->LastDocument()->PageText(pages - 1).find(last) != std::string::npos);
 
     // A cancelled dialog writes nothing and says nothing.
-    std::filesystem::remove(*FPdf);
-    FPdf.reset();
+    std::filesystem::remove(*FSaveAs);
+    FSaveAs.reset();
     QTest::mouseClick(tab->Button4, Qt::LeftButton);
     QVERIFY(FErrors.isEmpty());
     QVERIFY(std::filesystem::is_empty(folder.path().toStdString()));

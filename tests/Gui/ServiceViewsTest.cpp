@@ -322,11 +322,11 @@ void TServiceViewsTest::laserPowerAndSleepTimeoutReachTheSimulatorAndReadBack() 
     QTRY_VERIFY_WITH_TIMEOUT(parameters->lblLinkTest->text().contains(QStringLiteral("Echoed: 1")),
                              kWaitMs);
     QTest::mouseClick(parameters->btnFirmwareVersion, Qt::LeftButton);
-    const TUnitSpec spec = FSet->Scenario().Laser;
+    const TUnitSpec laser = FSet->Scenario().Laser;
     const QString version = QStringLiteral("%1.%2.%3")
-                                .arg(spec.FirmwareMajor)
-                                .arg(spec.FirmwareMinor)
-                                .arg(spec.FirmwareBuild);
+                                .arg(laser.FirmwareMajor)
+                                .arg(laser.FirmwareMinor)
+                                .arg(laser.FirmwareBuild);
     QTRY_COMPARE_WITH_TIMEOUT(parameters->lblFirmwareVersion->text(), version, kWaitMs);
 }
 

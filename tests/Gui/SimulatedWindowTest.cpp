@@ -12,6 +12,7 @@
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
+#include "Reports/qt/ReportFrameRefactored.h"
 #include "Shell/qt/ConnectionPanelFrame.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
@@ -79,6 +80,21 @@ std::unique_ptr<TOpenDialog> TSimulatedWindowTest::ScriptedDialog(bool save) con
         return std::make_unique<TFakeSaveDialog>(FNextFile);
     }
     return std::make_unique<TFakeOpenDialog>(FNextFile);
+}
+
+void TSimulatedWindowTest::ScriptStraightnessDialogs(TMainForm::TOptions& options) {
+    options.StraightnessFileDialog =
+        [this](QWidget*, TStraightnessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
+        return ScriptedDialog(kind == TStraightnessFileDialog::SaveMeasurement);
+    };
+}
+
+void TSimulatedWindowTest::ScriptReportTabs(TMainForm::TOptions& options) {
+    options.ReportTabs = [this](TReportTabContext& context) {
+        context.Templates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
+        context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
+        context.ShowError = [this](const QString& text, QWidget*) { FReportErrors << text; };
+    };
 }
 
 void TSimulatedWindowTest::CloseWindow() {

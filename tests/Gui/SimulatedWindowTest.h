@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QStringList>
 
 #include "Common/Clock.h"
 #include "Common/qt/QtMainLoop.h"
@@ -38,6 +39,11 @@ protected:
     bool Barrier();
     // A scripted file dialog answering with FNextFile: a save dialog when save is set.
     std::unique_ptr<TOpenDialog> ScriptedDialog(bool save) const;
+    // The straightness screens' file dialogs answer with FNextFile.
+    void ScriptStraightnessDialogs(TMainForm::TOptions& options);
+    // The report tabs write their PDF to FPdf (the shipped templates) and collect their error
+    // messages in FReportErrors.
+    void ScriptReportTabs(TMainForm::TOptions& options);
     // Frees the window and ends the simulation.
     void CloseWindow();
 
@@ -46,6 +52,8 @@ protected:
     std::unique_ptr<TQtMainLoop> FLoop;
     std::unique_ptr<TMainForm> FForm;
     std::filesystem::path FNextFile;
+    std::filesystem::path FPdf;
+    QStringList FReportErrors;
 };
 
 } // namespace kyr5::test

@@ -123,9 +123,6 @@ private:
     void MeasureTravel(TSquareness* frame, double travelStartMs, int run);
     void SaveScreenshots(TSquareness* frame);
     void ReportAgreesWithTheCommandLine(TSquareness* frame, double perMetre);
-
-    std::filesystem::path FPdf;
-    QStringList FReportErrors;
 };
 
 void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
@@ -136,12 +133,7 @@ void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
         [this](QWidget*, TSquarenessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
         return ScriptedDialog(kind == TSquarenessFileDialog::SaveSerie);
     };
-    // The report tab writes its PDF where the test says and reports errors to it.
-    options.ReportTabs = [this](TReportTabContext& context) {
-        context.Templates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
-        context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
-        context.ShowError = [this](const QString& text, QWidget*) { FReportErrors << text; };
-    };
+    ScriptReportTabs(options);
     ShowWindow(scenario, std::move(options));
 }
 

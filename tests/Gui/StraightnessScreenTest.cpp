@@ -100,10 +100,7 @@ private:
 
 void TStraightnessScreenTest::StartWindow(const TScenario& scenario) {
     TMainForm::TOptions options;
-    options.StraightnessFileDialog =
-        [this](QWidget*, TStraightnessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
-        return ScriptedDialog(kind == TStraightnessFileDialog::SaveMeasurement);
-    };
+    ScriptStraightnessDialogs(options);
     ShowWindow(scenario, std::move(options));
     ConnectDetector();
     // The window sends its start-stream once more after the connection; let it go out

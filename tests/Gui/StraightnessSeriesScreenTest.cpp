@@ -66,10 +66,7 @@ private:
 
 void TStraightnessSeriesScreenTest::StartWindow(const TScenario& scenario) {
     TMainForm::TOptions options;
-    options.StraightnessFileDialog =
-        [this](QWidget*, TStraightnessFileDialog kind) -> std::unique_ptr<TOpenDialog> {
-        return ScriptedDialog(kind == TStraightnessFileDialog::SaveMeasurement);
-    };
+    ScriptStraightnessDialogs(options);
     ShowWindow(scenario, std::move(options));
     ConnectDetector();
     QVERIFY(RunTo(500));

@@ -21,6 +21,7 @@
 #include "Common/ServiceMode.h"
 #include "Common/qt/CoalescedRedraw.h"
 #include "Common/qt/FontLabelScaler.h"
+#include "Common/qt/QtText.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
@@ -46,10 +47,6 @@ constexpr int kStreamSampleRate = 100;
 constexpr int kStatusTickMs = 100;
 
 enum TRelation { _detector = 0, _gravity = 1, _angle = 2 };
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "Common/qt/QtText.h"
 #include "Lang/Lang.h"
 #include "Records/MeasurementInfo.h"
 
@@ -24,10 +25,6 @@ constexpr TField kFields[] = {{"Machine", "Machine"},
                               {"MachineOperator", "Machine operator"},
                               {"Axis", "Axis"},
                               {"Comment", "Comment"}};
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 } // namespace
 

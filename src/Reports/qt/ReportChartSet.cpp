@@ -8,6 +8,7 @@
 #include <QValueAxis>
 #include <QWidget>
 
+#include "Common/qt/QtText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/CentresChart.h"
@@ -16,14 +17,6 @@
 #include "Reports/ReportAssembly.h"
 
 namespace kyr5 {
-
-namespace {
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 TReportChartSet::TReportChartSet() : FHost(std::make_unique<QWidget>()) {
     FHost->setAttribute(Qt::WA_DontShowOnScreen);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include "Common/Log.h"
+#include "Common/qt/QtText.h"
 #include "Files/FileDialogs.h"
 #include "Files/GlobalConfig.h"
 #include "Files/qt/QtFileDialog.h"
@@ -37,10 +38,6 @@ constexpr TField kFields[] = {{"Machine", "Machine"},
                               {"Axis", "Axis"},
                               {"MachineOperator", "Machine operator"},
                               {"Comment", "Comment"}};
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The wait cursor over the window while a report is assembled.
 class TWaitCursor {

@@ -22,6 +22,7 @@
 #include "Common/qt/BarCaption.h"
 #include "Common/qt/Icons.h"
 #include "Common/qt/NumberLocale.h"
+#include "Common/qt/QtText.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
 #include "Files/GlobalConfig.h"
@@ -42,10 +43,6 @@ constexpr int kSetupPage = 1;
 constexpr int kMeasurementPage = 2;
 constexpr double kPositionLimit = 100000.0; // mm
 constexpr double kFeedLimit = 100000.0;     // mm/min
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QDoubleSpinBox* NumberEdit(QWidget* parent, const char* name, double limit) {
     auto* edit = new QDoubleSpinBox(parent);

@@ -13,6 +13,7 @@
 #include "Common/Format.h"
 #include "Common/MainLoop.h"
 #include "Common/qt/CoalescedRedraw.h"
+#include "Common/qt/QtText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
@@ -32,10 +33,6 @@ constexpr int kResultPointSize = 26;
 // A run counts as measured for the idle texts above this many points.
 constexpr std::size_t kMeasuredPoints = 10;
 constexpr double kRadPerAsec = std::numbers::pi / 648000.0;
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The angle between the axes in the display unit with at least four decimals: the
 // squareness is a few arc seconds off the right angle, which three decimals of a degree

@@ -16,6 +16,7 @@
 #include "Common/Format.h"
 #include "Common/qt/CoalescedRedraw.h"
 #include "Common/qt/QtMainLoop.h"
+#include "Common/qt/QtText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Files/GlobalConfig.h"
@@ -28,14 +29,6 @@
 #include "Straightness/qt/StraightnessGCodeGeneratorViewREF.h"
 
 namespace kyr5 {
-
-namespace {
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 TStraightnessMeasView::TStraightnessMeasView(TStraightnessAllFrame& frame)
     : FFrame(frame), FRedraw(new TCoalescedRedraw([this] { Draw(); }, this)) {

@@ -13,6 +13,7 @@
 #include "Common/Format.h"
 #include "Common/MainLoop.h"
 #include "Common/qt/CoalescedRedraw.h"
+#include "Common/qt/QtText.h"
 #include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
@@ -28,14 +29,6 @@
 #include "Straightness/qt/StraightnessGCodeGeneratorViewREF.h"
 
 namespace kyr5 {
-
-namespace {
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 TStraightnessView::TStraightnessView(TTStraightnessFrame& presenter)
     : FPresenter(presenter),
