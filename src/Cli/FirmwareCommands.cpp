@@ -60,34 +60,19 @@ void RunFirmwareInfo(const std::string& path, const TGlobalOptions& global) {
                   << blocks[i]["bytes"].get<std::size_t>() << " bytes\n";
 }
 
-// Draws the progress of an update as a bar on stderr.
-class TProgressBar final : public TObserver {
+// Follows an update's progress with a bar on stderr.
+class TUpdateProgress final : public TObserver {
 public:
-    explicit TProgressBar(TFirmwareUpdater& updater) : FUpdater(updater) {
+    explicit TUpdateProgress(TFirmwareUpdater& updater) : FUpdater(updater) {
         FUpdater.AddObserver(this);
     }
-    ~TProgressBar() override { FUpdater.RemoveObserver(this); }
-    void Notify(TObject*) override {
-        const int percent = std::clamp(FUpdater.ProgrammingState(), 0, 100);
-        if (percent == FShown)
-            return;
-        FShown = percent;
-        constexpr int kWidth = 40;
-        const int filled = percent * kWidth / 100;
-        std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                  << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << percent
-                  << " %" << std::flush;
-        FDrawn = true;
-    }
-    void Finish() {
-        if (FDrawn)
-            std::cerr << '\n';
-    }
+    ~TUpdateProgress() override { FUpdater.RemoveObserver(this); }
+    void Notify(TObject*) override { FBar.Show(FUpdater.ProgrammingState()); }
+    void Finish() { FBar.Finish(); }
 
 private:
     TFirmwareUpdater& FUpdater;
-    int FShown = -1;
-    bool FDrawn = false;
+    TProgressBar FBar;
 };
 
 struct TUpdateOptions {
@@ -111,7 +96,7 @@ void RunFirmwareUpdate(const TUpdateOptions& options, const TGlobalOptions& glob
     TFirmwareUpdater updater(session.Device().Transmitter(), link, options.Processor);
     session.Device().SetFirmwareUpdater(&updater);
     {
-        std::optional<TProgressBar> bar;
+        std::optional<TUpdateProgress> bar;
         if (!global.Json)
             bar.emplace(updater);
         updater.Update(options.File);

@@ -1,5 +1,6 @@
 #include "Cli/Output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,25 @@ void PrintFields(const std::vector<std::pair<std::string, std::string>>& fields)
         width = std::max(width, field.first.size());
     for (const auto& [label, value] : fields)
         std::cout << label << ':' << std::string(width - label.size() + 1, ' ') << value << '\n';
+}
+
+void TProgressBar::Show(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (percent == FShown)
+        return;
+    FShown = percent;
+    constexpr int kWidth = 40;
+    const int filled = percent * kWidth / 100;
+    std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << percent
+              << " %" << std::flush;
+    FDrawn = true;
+}
+
+void TProgressBar::Finish() {
+    if (FDrawn)
+        std::cerr << '\n';
+    FDrawn = false;
 }
 
 } // namespace kyr5::cli

@@ -37,4 +37,16 @@ void PrintFields(const std::vector<std::pair<std::string, std::string>>& fields)
 // The human-readable form of the evaluate command's JSON document.
 void PrintEvaluation(const nlohmann::json& result);
 
+// A progress bar on stderr for long device work, redrawn only when the percentage changes.
+class TProgressBar {
+public:
+    void Show(int percent);
+    // Ends the bar's line once it has been drawn.
+    void Finish();
+
+private:
+    int FShown = -1;
+    bool FDrawn = false;
+};
+
 } // namespace kyr5::cli

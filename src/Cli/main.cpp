@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     AddGCodeCommand(app, output);
     AddDeviceCommands(app, output);
     AddFirmwareCommands(app, output);
+    AddCalibrationTableCommand(app, output);
 #ifdef KYR5_CLI_REPORTS
     AddReportCommand(app, output);
 #endif

@@ -165,5 +165,79 @@ TEST(CliDevSim, FirmwareUpdateProgramsTheImageOfTheFile) {
     EXPECT_EQ(ReadFile(image), ReadFile(std::string(KYR5_TEST_DATA_DIR) + "/Cli/firmware.hex"));
 }
 
+// A 3 x 3 table of pitch 1000 whose errors differ at every point, so that a row or column
+// turned on the way shows; scale 1.0 is what the simulated detector answers.
+std::string TableText(int rows) {
+    std::string text = "ver=2;\n1000.000;3;1.0;1.0;\n";
+    for (int i = 0; i < rows; ++i) {
+        text += "***\n";
+        for (int j = 0; j < 3; ++j) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.3f;%.3f;0.000\n",
+                          (j - 1) * 1000 + 1.5 * i + 0.25 * j, (1 - i) * 1000 - 0.75 * j + i);
+            text += line;
+        }
+    }
+    return text;
+}
+
+// write sends a table file into the simulated detector, read brings the same table back
+// into a file, and the table the simulated detector holds at its exit is that table too.
+TEST(CliDevSim, CalibrationTableWriteAndReadBack) {
+    const TTempFolder folder("kyr5-cli");
+    const std::string table = (folder / "table.txt").string();
+    const std::string back = (folder / "back.txt").string();
+    const std::string held = (folder / "held.txt").string();
+    WriteFile(table, TableText(3));
+    TChild devsim({KYR5_DEVSIM, "--preset", "static", "--units", "detector", "--table", held});
+    const std::string port = DevSimPort(devsim);
+    ASSERT_FALSE(port.empty()) << devsim.Out;
+
+    const TRun write = RunCli("--json calibration-table write " + table + " --port " + port);
+    ASSERT_EQ(write.Code, 0) << write.Out;
+    EXPECT_EQ(json::parse(write.Out)["result"], "written");
+    const TRun read =
+        RunCli("calibration-table read " + back + " --port " + port, TCapture::OutAndErrors);
+    ASSERT_EQ(read.Code, 0) << read.Out;
+    EXPECT_THAT(read.Out, testing::HasSubstr("100 %")); // the progress on stderr
+    EXPECT_EQ(ReadFile(back), TableText(3));
+    const TRun printed = RunCli("calibration-table read --port " + port);
+    ASSERT_EQ(printed.Code, 0);
+    EXPECT_EQ(printed.Out, TableText(3));
+
+    devsim.Signal(SIGTERM);
+    EXPECT_EQ(devsim.Wait(), 0);
+    EXPECT_EQ(ReadFile(held), TableText(3));
+}
+
+// reset leaves the detector without a table, which a read then reports; a table file with
+// missing points is refused before any device is opened.
+TEST(CliDevSim, CalibrationTableResetAndRefusals) {
+    const TTempFolder folder("kyr5-cli");
+    const std::string table = (folder / "table.txt").string();
+    const std::string partial = (folder / "partial.txt").string();
+    WriteFile(table, TableText(3));
+    WriteFile(partial, TableText(2));
+    TChild devsim({KYR5_DEVSIM, "--preset", "static", "--units", "detector"});
+    const std::string port = DevSimPort(devsim);
+    ASSERT_FALSE(port.empty()) << devsim.Out;
+    ASSERT_EQ(RunCli("calibration-table write " + table + " --port " + port).Code, 0);
+
+    const TRun reset = RunCli("--json calibration-table reset --port " + port);
+    ASSERT_EQ(reset.Code, 0) << reset.Out;
+    EXPECT_EQ(json::parse(reset.Out)["result"], "reset");
+    const TRun empty = RunCli("calibration-table read --port " + port, TCapture::Errors);
+    EXPECT_EQ(empty.Code, 3);
+    EXPECT_THAT(empty.Out, testing::HasSubstr("holds no calibration table"));
+
+    const TRun refused =
+        RunCli("calibration-table write " + partial + " --port /nonexistent", TCapture::Errors);
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_THAT(refused.Out, testing::HasSubstr("incomplete table: 6 of 9 points"));
+    EXPECT_EQ(RunCli("calibration-table write --port " + port).Code, 2);
+    devsim.Signal(SIGTERM);
+    devsim.Wait();
+}
+
 } // namespace
 } // namespace kyr5::test
