@@ -25,6 +25,7 @@ TFileControllerResult RunDialog(TOpenDialog& Dialog, TFileControllerModes Mode,
     if (!Dialog.Execute())
         return Result;
     Result.FileName = Dialog.FileName();
+    Result.Chosen = true;
     TDialogFolder::Remember(Result.FileName.parent_path());
     Result.Succeeded = TFileImportExportManager(Result.FileName).Execute(Mode, config, Data);
     return Result;

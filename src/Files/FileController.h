@@ -18,6 +18,7 @@ struct TFileControllerResult {
     TFileControllerModes Mode = _tfc_erro;
     std::filesystem::path FileName;
     bool Succeeded = false;
+    bool Chosen = false; // a file was chosen: a failure then is a read or write error
 };
 
 // The folder file dialogs start in: the last one chosen in this run, otherwise the

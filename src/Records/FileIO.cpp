@@ -1,6 +1,7 @@
 #include "Records/FileIO.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <spdlog/spdlog.h>
@@ -13,6 +14,28 @@
 namespace kyr5 {
 
 namespace {
+
+thread_local TWriteFailure gLastWriteFailure = TWriteFailure::None;
+
+// Remembers why a write failed, from the errno of the call that failed.
+bool Failed(int Error) {
+    switch (Error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        gLastWriteFailure = TWriteFailure::NoSpace;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        gLastWriteFailure = TWriteFailure::Denied;
+        break;
+    default:
+        gLastWriteFailure = TWriteFailure::Other;
+        break;
+    }
+    return false;
+}
 
 // Closes a descriptor when it goes out of scope.
 class TFileDescriptor {
@@ -42,6 +65,8 @@ bool WriteAll(int Fd, std::span<const std::uint8_t> Data) {
         const ssize_t Written = ::write(Fd, Data.data() + Done, Data.size() - Done);
         if (Written < 0 && errno == EINTR)
             continue;
+        if (Written == 0)
+            errno = EIO; // nothing written and no reason given
         if (Written <= 0)
             return false;
         Done += static_cast<std::size_t>(Written);
@@ -98,7 +123,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     }
 }
 
+TWriteFailure LastWriteFailure() {
+    return gLastWriteFailure;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& Path, std::span<const std::uint8_t> Data) {
+    gLastWriteFailure = TWriteFailure::None;
     std::error_code Error;
     // Saving through a symbolic link replaces the file it points to, not the link.
     std::filesystem::path Target = Path;
@@ -111,25 +141,35 @@ bool WriteFileAtomically(const std::filesystem::path& Path, std::span<const std:
     const bool HadFile = ::stat(Target.c_str(), &Existing) == 0;
     if (HadFile && !S_ISREG(Existing.st_mode)) {
         Log().warn("Cannot save {}: not a regular file", Target.string());
+        gLastWriteFailure = TWriteFailure::NotAFile;
         return false;
     }
     int Fd = -1;
     const std::filesystem::path Temporary = CreateTemporary(Target, Fd);
     if (Temporary.empty()) {
+        const int Reason = errno;
         Log().warn("Cannot save {}: cannot create a file in its folder", Target.string());
-        return false;
+        return Failed(Reason);
     }
     TFileDescriptor File(Fd);
     bool Ok = WriteAll(Fd, Data);
     if (Ok && HadFile)
         Ok = ::fchmod(Fd, Existing.st_mode & 07777) == 0;
     Ok = Ok && ::fsync(Fd) == 0;
-    Ok = File.Close() && Ok;
-    Ok = Ok && ::rename(Temporary.c_str(), Target.c_str()) == 0;
+    int Reason = Ok ? 0 : errno;
+    // A full disk may show only when the delayed blocks are written at close.
+    if (!File.Close() && Ok) {
+        Ok = false;
+        Reason = errno;
+    }
+    if (Ok && ::rename(Temporary.c_str(), Target.c_str()) != 0) {
+        Ok = false;
+        Reason = errno;
+    }
     if (!Ok) {
-        Log().warn("Cannot save {}: write failed", Target.string());
+        Log().warn("Cannot save {}: {}", Target.string(), std::strerror(Reason));
         ::unlink(Temporary.c_str());
-        return false;
+        return Failed(Reason);
     }
     SyncFolder(Target.parent_path());
     return true;

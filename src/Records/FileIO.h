@@ -16,4 +16,9 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 // removed and Path is left as it was. Does not raise.
 bool WriteFileAtomically(const std::filesystem::path& Path, std::span<const std::uint8_t> Data);
 
+// Why the calling thread's last WriteFileAtomically failed, so that a screen can tell the user
+// more than that the save failed; None after a success.
+enum class TWriteFailure { None, NoSpace, Denied, NotAFile, Other };
+TWriteFailure LastWriteFailure();
+
 } // namespace kyr5

@@ -59,6 +59,8 @@
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedSet.h"
 #include "Simulator/SimulatorPhyLayer.h"
+#include "Support/FileContents.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/PdfText.h"
 
 namespace kyr5::test {
@@ -158,6 +160,7 @@ private:
     // then have reached the detector's record.
     void SaveScreenshots(const QString& name);
     void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
+    void SaveOnAFullDiskKeepsTheFile(TCircleMeasurementFrame* frame);
     std::string ReportText(TCircleMeasurementFrame* frame);
 };
 
@@ -298,6 +301,7 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     QTest::mouseClick(frame->btnSave, Qt::LeftButton);
     QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Files saved"));
     QVERIFY(std::filesystem::exists(FNextFile));
+    SaveOnAFullDiskKeepsTheFile(frame);
     AnswerNextMessageBox(QMessageBox::Yes);
     QTest::mouseClick(frame->btnClear, Qt::LeftButton);
     QTRY_COMPARE(frame->strngrdResult->rowCount(), 1);
@@ -401,6 +405,24 @@ bool Holds(const std::string& text, std::string figure) {
 }
 
 } // namespace
+
+// Saving over FNextFile when the disk holds no more than a few bytes fails with a message
+// that says so, and the file saved before is still there, whole.
+void TCircleScreensTest::SaveOnAFullDiskKeepsTheFile(TCircleMeasurementFrame* frame) {
+    const std::string before = ReadFile(FNextFile);
+    QString message;
+    {
+        const TFileSizeLimit full(512);
+        QVERIFY(full.Active());
+        AnswerNextMessageBox(QMessageBox::Ok, &message);
+        QTest::mouseClick(frame->btnSave, Qt::LeftButton);
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Error occurs\nThe disk is full.")),
+             qPrintable(message));
+    QCOMPARE(frame->lblMeasurementState->text(), QStringLiteral("Error occurs"));
+    QVERIFY(ReadFile(FNextFile) == before);
+    QCOMPARE(QDir(QString::fromStdString(FNextFile.parent_path().string())).count(), 3u);
+}
 
 // The report of the axial run just saved and loaded holds the name of the measurement and
 // the figures kyr5-cli evaluate prints for the saved file: the centres of every series and

@@ -27,6 +27,7 @@
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
 #include "Files/GlobalConfig.h"
+#include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
 #include "Measurement/AutomaticCutDebugFile.h"
 #include "Measurement/BasicMeasView.h"
@@ -514,7 +515,7 @@ void TCircleMeasView::saveFile() {
         ShowState(Tr("FileSaved", "Files saved"));
     } else {
         ShowState(Tr("ErrorOccurs", "Error occurs"));
-        ShowError(Tr("ErrorOccurs", "Error occurs"));
+        ShowError(SaveFailureMessage(context.Lang, Tr("ErrorOccurs", "Error occurs")));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
 #include "Files/GlobalConfig.h"
+#include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/TrajectoryChart.h"
 #include "Squareness/SquarenessController.h"
@@ -341,8 +342,12 @@ void TSquarenessView::LoadSaveSeries(int index) {
     } else {
         result = FController->LoadSerie(index, *dialog);
     }
-    if (result.Mode != _tfc_erro && !result.Succeeded) {
-        QMessageBox::warning(&FParent, Tr("Error", "Error"), Tr("ErrorOccurs", "Error occurs"));
+    // A cancelled dialog is no error; a failed save says why (a full disk, no permission).
+    if (result.Chosen && !result.Succeeded) {
+        const QString headline = Tr("ErrorOccurs", "Error occurs");
+        QMessageBox::warning(
+            &FParent, Tr("Error", "Error"),
+            isSaveToFileSelected ? SaveFailureMessage(FParent.Context().Lang, headline) : headline);
     }
 }
 

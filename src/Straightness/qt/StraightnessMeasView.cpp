@@ -20,6 +20,7 @@
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Files/GlobalConfig.h"
+#include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/RadioGroup.h"
 #include "Measurement/qt/TrajectoryChart.h"
@@ -298,6 +299,9 @@ void TStraightnessMeasView::saveFile() {
     }
     if (!Controller().saveFile(dialog->FileName())) {
         ShowState("SeriesFileNotSaved", "The measurement could not be saved.");
+        QMessageBox::warning(
+            &FFrame, Tr("Error", "Error"),
+            SaveFailureMessage(FFrame.Context().Lang, FFrame.lblMeasurementState->text()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
 #include "Files/GlobalConfig.h"
+#include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
 #include "Measurement/CircleResultsDisplay.h"
 #include "Measurement/qt/RadioGroup.h"
@@ -418,8 +419,15 @@ void TStraightnessView::SaveMeasurement() {
     }
     std::unique_ptr<TOpenDialog> dialog =
         c.Dialog(&FPresenter, TStraightnessFileDialog::SaveMeasurement);
-    if (auto* save = dynamic_cast<TSaveDialog*>(dialog.get())) {
-        FController->SaveMeasurement(*save);
+    auto* save = dynamic_cast<TSaveDialog*>(dialog.get());
+    if (save == nullptr) {
+        return;
+    }
+    // A cancelled dialog is no error; a failed save says why (a full disk, no permission).
+    const TFileControllerResult result = FController->SaveMeasurement(*save);
+    if (result.Chosen && !result.Succeeded) {
+        QMessageBox::warning(&FPresenter, Tr("Error", "Error"),
+                             SaveFailureMessage(c.Lang, Tr("ErrorOccurs", "Error occurs")));
     }
 }
 
