@@ -13,6 +13,7 @@ void AddInfoCommands(CLI::App& app, const TGlobalOptions& output);
 void AddDeviceCommands(CLI::App& app, const TGlobalOptions& global);
 void AddFirmwareCommands(CLI::App& app, const TGlobalOptions& global);
 void AddCalibrationTableCommand(CLI::App& app, const TGlobalOptions& global);
+void AddDriftCommand(CLI::App& app, const TGlobalOptions& global);
 void AddConvertCommand(CLI::App& app, const TGlobalOptions& global);
 void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global);
 void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global);

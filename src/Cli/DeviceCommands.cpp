@@ -1,26 +1,15 @@
 // devices, stream, link-test, firmware-version: the device tools.
-#include <atomic>
-#include <condition_variable>
-#include <csignal>
-#include <deque>
 #include <iostream>
 #include <memory>
-#include <mutex>
 
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Cli/DeviceSession.h"
-#include "Common/Subject.h"
+#include "Cli/PositionStream.h"
 #include "Connection/ConnectionGlobal/ConnectionTypes.h"
 
 namespace kyr5::cli {
 namespace {
-
-std::atomic<bool> gInterrupted{false};
-
-void OnInterrupt(int) {
-    gInterrupted.store(true);
-}
 
 // The role the connection panel gives a found device by its name.
 std::string DeviceRole(const std::string& name) {
@@ -56,37 +45,6 @@ void RunDevices(const TGlobalOptions& options) {
                   << "  " << entry["connection"].get<std::string>() << '\n';
 }
 
-// Beam positions as the detector's record announces them, queued for the main thread.
-class TPositionQueue final : public TObserver {
-public:
-    explicit TPositionQueue(TXYData& record) : FRecord(record) { FRecord.AddObserver(this); }
-    ~TPositionQueue() override { FRecord.RemoveObserver(this); }
-    void Notify(TObject*) override {
-        const TXYDataValues values = FRecord.Snapshot();
-        {
-            std::lock_guard lock(FLock);
-            FValues.push_back(values);
-        }
-        FReady.notify_one();
-    }
-    // The next position, or none after waitMs.
-    std::optional<TXYDataValues> Next(std::uint32_t waitMs) {
-        std::unique_lock lock(FLock);
-        if (!FReady.wait_for(lock, std::chrono::milliseconds(waitMs),
-                             [this] { return !FValues.empty(); }))
-            return std::nullopt;
-        const TXYDataValues values = FValues.front();
-        FValues.pop_front();
-        return values;
-    }
-
-private:
-    TXYData& FRecord;
-    std::mutex FLock;
-    std::condition_variable FReady;
-    std::deque<TXYDataValues> FValues;
-};
-
 struct TStreamOptions {
     TDeviceTarget Target;
     int Rate = 10;
@@ -112,45 +70,11 @@ void PrintPosition(int index, const TXYDataValues& p, bool json) {
 void RunStream(const TStreamOptions& options, const TGlobalOptions& global) {
     ApplySimulation(global);
     TDeviceSession session(options.Target);
-    TPositionQueue queue(session.Device().FXYData);
-    gInterrupted = false;
-    auto* previousInt = std::signal(SIGINT, OnInterrupt);
-    auto* previousTerm = std::signal(SIGTERM, OnInterrupt);
-    session.Device().FXYData.SendStartStreamDataFrame(options.Rate);
     int received = 0;
-    std::uint64_t quietMs = 0;
-    const auto timeoutMs = static_cast<std::uint64_t>(options.Timeout * 1000.0);
-    bool silent = false;
-    bool lost = false;
-    while (!gInterrupted && (options.Count == 0 || received < options.Count)) {
-        constexpr std::uint32_t kSliceMs = 50;
-        const auto position = queue.Next(kSliceMs);
-        if (!position) {
-            // A port that hung up (bridge unplugged, simulator ended) is reported at once,
-            // not after the silence timeout.
-            if (!session.Connection().CheckConnection()) {
-                lost = true;
-                break;
-            }
-            quietMs += kSliceMs;
-            if (quietMs >= timeoutMs) {
-                silent = true;
-                break;
-            }
-            continue;
-        }
-        quietMs = 0;
-        PrintPosition(++received, *position, global.Json);
-    }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
-    if (lost)
-        throw ECliError(kExitDevice, session.Name() + ": connection lost");
-    session.Device().FXYData.SendStopStreamDataFrame();
-    session.WaitForAcknowledgements(1000);
-    if (silent)
-        throw ECliError(kExitDevice, session.Name() + ": no beam position within " +
-                                         FormatNumber(options.Timeout, 1) + " s");
+    StreamPositions(session, options.Rate, options.Timeout, [&](const TXYDataValues& position) {
+        PrintPosition(++received, position, global.Json);
+        return options.Count == 0 || received < options.Count;
+    });
 }
 
 struct TLinkTestOptions {

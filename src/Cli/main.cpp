@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     AddDeviceCommands(app, output);
     AddFirmwareCommands(app, output);
     AddCalibrationTableCommand(app, output);
+    AddDriftCommand(app, output);
 #ifdef KYR5_CLI_REPORTS
     AddReportCommand(app, output);
 #endif

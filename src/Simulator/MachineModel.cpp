@@ -314,6 +314,12 @@ TSpot TMachineModel::SpotAt(double tMs) const {
         Turbulence(tMs, kTurbulenceX) + noise * TSimRandom::Gaussian(FScenario.Seed, kNoiseX, us);
     spot.Y +=
         Turbulence(tMs, kTurbulenceY) + noise * TSimRandom::Gaussian(FScenario.Seed, kNoiseY, us);
+    const TWarmUpDrift& warmUp = FScenario.WarmUp;
+    if (tMs > 0 && (warmUp.AmplitudeX != 0 || warmUp.AmplitudeY != 0)) {
+        const double settled = 1 - std::exp(-tMs / warmUp.TimeConstantMs);
+        spot.X += warmUp.AmplitudeX * settled;
+        spot.Y += warmUp.AmplitudeY * settled;
+    }
     spot.Blocked = spot.Blocked || BeamInterrupted(tMs);
     return spot;
 }

@@ -96,6 +96,13 @@ struct TAirGeometry {
     double TurbulencePeriodMs = 3000;
 };
 
+// The laser's beam settling after switch-on as the unit warms up: the spot moves by
+// Amplitude * (1 - exp(-t / TimeConstantMs)) from the scenario's start.
+struct TWarmUpDrift {
+    double AmplitudeX = 0, AmplitudeY = 0; // micrometres, the whole move
+    double TimeConstantMs = 600000;
+};
+
 struct TInterval {
     double AtMs = 0;
     double DurationMs = 0;
@@ -143,6 +150,7 @@ struct TScenario {
     TCircleGeometry Circle;
     TGridGeometry Grid;
     TAirGeometry Air;
+    TWarmUpDrift WarmUp;
     std::vector<TMotionSegment> Timeline;
     bool Loop = false;
     std::vector<TInterval> BeamInterruptions;

@@ -55,6 +55,12 @@ TScenarioBuilder& TScenarioBuilder::Turbulence(double amplitudeUm, double period
     return *this;
 }
 
+TScenarioBuilder& TScenarioBuilder::WarmUp(double amplitudeXUm, double amplitudeYUm,
+                                           double timeConstantMs) {
+    FScenario.WarmUp = {amplitudeXUm, amplitudeYUm, timeConstantMs};
+    return *this;
+}
+
 TScenarioBuilder& TScenarioBuilder::SensorRange(double radiusUm) {
     FScenario.SensorRangeUm = radiusUm;
     return *this;

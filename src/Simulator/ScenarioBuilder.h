@@ -23,6 +23,7 @@ public:
     TScenarioBuilder& GridSetup(double distortionUm = 0);
     TScenarioBuilder& Noise(double sigmaUm);
     TScenarioBuilder& Turbulence(double amplitudeUm, double periodMs = 3000);
+    TScenarioBuilder& WarmUp(double amplitudeXUm, double amplitudeYUm, double timeConstantMs);
     TScenarioBuilder& SensorRange(double radiusUm);
 
     TScenarioBuilder& Hold(double ms);

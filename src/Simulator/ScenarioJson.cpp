@@ -84,6 +84,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TCircleGeometry, CentreX, Centre
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TGridGeometry, Distortion)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TAirGeometry, NoiseUm, TurbulenceUm,
                                                 TurbulencePeriodMs)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TWarmUpDrift, AmplitudeX, AmplitudeY,
+                                                TimeConstantMs)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TInterval, AtMs, DurationMs)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TFaultSpec, CorruptRate, DropRate, CorruptInputRate,
                                                 Silences, DisconnectAtMs)
@@ -95,7 +97,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TUnitSpec, Enabled, Serial, Firm
                                                 AnswerReset, ProgrammingStatus)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TScenario, Name, Seed, Setup, StaticX, StaticY,
                                                 SensorRangeUm, MoveFlagUmPerSample, Spindle, Linear,
-                                                Circle, Grid, Air, Timeline, Loop,
+                                                Circle, Grid, Air, WarmUp, Timeline, Loop,
                                                 BeamInterruptions, InterruptionsPerMinute,
                                                 InterruptionMs, Detector, Laser)
 
@@ -200,6 +202,9 @@ std::string ValidateScenario(const TScenario& scenario) {
     if (!(scenario.Air.NoiseUm >= 0) || !(scenario.Air.TurbulenceUm >= 0) ||
         !(scenario.Air.TurbulencePeriodMs > 0))
         return "Air values must be >= 0 (period > 0)";
+    if (!std::isfinite(scenario.WarmUp.AmplitudeX) || !std::isfinite(scenario.WarmUp.AmplitudeY) ||
+        !(scenario.WarmUp.TimeConstantMs > 0))
+        return "WarmUp amplitudes must be numbers and its time constant > 0";
     if (!(scenario.InterruptionsPerMinute >= 0) || !(scenario.InterruptionMs >= 0))
         return "beam interruption values must be >= 0";
     for (std::size_t i = 0; i < scenario.Timeline.size(); ++i)

@@ -127,6 +127,18 @@ TScenario CalibrationPreset() {
         .Build();
 }
 
+// A laser unit just switched on: the spot settles by 40 um in X and -25 um in Y with a time
+// constant of 8 minutes (drift rate below 1 um/min after about 14 minutes).
+TScenario WarmUpPreset() {
+    return TScenarioBuilder("warm-up")
+        .Static(150, -80)
+        .Noise(0.3)
+        .WarmUp(40, -25, 8 * 60000.0)
+        .Hold(60000)
+        .Loop()
+        .Build();
+}
+
 const std::map<std::string, std::function<TScenario()>>& Presets() {
     static const std::map<std::string, std::function<TScenario()>> presets{
         {"static", StaticPreset},
@@ -136,7 +148,8 @@ const std::map<std::string, std::function<TScenario()>>& Presets() {
         {"straightness-auto", StraightnessAutoPreset},
         {"squareness", SquarenessPreset},
         {"circle", CirclePreset},
-        {"calibration", CalibrationPreset}};
+        {"calibration", CalibrationPreset},
+        {"warm-up", WarmUpPreset}};
     return presets;
 }
 

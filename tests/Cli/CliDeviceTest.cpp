@@ -78,6 +78,27 @@ TEST(CliDevices, StreamLinkTestAndVersionOnTheSimulator) {
     EXPECT_THAT(version.Out, testing::HasSubstr("firmware: 3.4.9"));
 }
 
+// drift on the still simulated spot: progress lines while the first fitting window fills,
+// then the summary, which cannot call a beam stable before a whole window was seen.
+TEST(CliDevices, DriftReportsProgressAndTheVerdict) {
+    const TRun drift = RunCli(std::string("--json --simulate drift --minutes 0.05 --every 1 "
+                                          "--device ") +
+                              kDetector);
+    ASSERT_EQ(drift.Code, 0) << drift.Out;
+    const std::size_t summary = drift.Out.find("{\n");
+    ASSERT_NE(summary, std::string::npos) << drift.Out;
+    const auto progress = JsonLines(drift.Out.substr(0, summary));
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_NEAR(progress.back()["x"].get<double>(), 150.0, 5.0);
+    EXPECT_FALSE(progress.back()["window_filled"].get<bool>());
+    const json result = json::parse(drift.Out.substr(summary));
+    EXPECT_EQ(result["device"], kDetector);
+    EXPECT_GE(result["minutes"].get<double>(), 0.05);
+    EXPECT_FALSE(result["stable"].get<bool>());
+    EXPECT_TRUE(result["stable_after_minutes"].is_null());
+    EXPECT_EQ(RunCli(std::string("--simulate drift --window 40 --device ") + kDetector).Code, 2);
+}
+
 // Device failures: exit 3 and one line naming the device.
 TEST(CliDevices, FailuresExitWithThree) {
     struct TCase {
