@@ -1,5 +1,6 @@
 #include "Evaluation/DriftCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kyr5 {
@@ -7,6 +8,7 @@ namespace kyr5 {
 TDriftCheck::TDriftCheck(TDriftSettings settings) : FSettings(settings) {}
 
 void TDriftCheck::Clear() {
+    FBin = {};
     FWindow.clear();
     FFirstMs.reset();
     FStatus = {};
@@ -15,14 +17,35 @@ void TDriftCheck::Clear() {
 void TDriftCheck::Add(std::uint64_t tMs, double xUm, double yUm) {
     if (!std::isfinite(xUm) || !std::isfinite(yUm))
         return;
-    if (!FWindow.empty() && tMs < FWindow.back().T)
+    if (FBin.Count > 0 && tMs < FBin.LastT)
         return; // out of order: a sample from before the last one says nothing new
     if (!FFirstMs)
         FFirstMs = tMs;
-    FWindow.push_back({tMs, xUm, yUm});
-    while (FWindow.front().T + FSettings.WindowMs < tMs)
+    const std::uint64_t index = tMs / std::max<std::uint64_t>(FSettings.BinMs, 1);
+    if (FBin.Count > 0 && index != FBin.Index)
+        CloseBin();
+    if (FBin.Count == 0) {
+        FBin.Index = index;
+        FBin.FirstT = tMs;
+    }
+    FBin.LastT = tMs;
+    FBin.SumDt += static_cast<double>(tMs - FBin.FirstT);
+    FBin.SumX += xUm;
+    FBin.SumY += yUm;
+    ++FBin.Count;
+}
+
+// A finished bin joins the window as its mean; the window drops what is older than its
+// length, and the rate and the verdict are evaluated anew.
+void TDriftCheck::CloseBin() {
+    const double n = static_cast<double>(FBin.Count);
+    const auto meanT = FBin.FirstT + static_cast<std::uint64_t>(std::llround(FBin.SumDt / n));
+    FWindow.push_back({meanT, FBin.SumX / n, FBin.SumY / n});
+    const std::uint64_t lastT = FBin.LastT;
+    FBin = {};
+    while (FWindow.size() > 1 && FWindow.front().T + FSettings.WindowMs < lastT)
         FWindow.pop_front();
-    Evaluate(tMs);
+    Evaluate(lastT);
 }
 
 // Slopes of both coordinates over the window, in two passes about the means so that long

@@ -32,24 +32,29 @@ TEST(DriftCheck, MeasuresAStraightDriftInBothAxes) {
 
 // A still beam is stable once a whole window has been seen and the hold time has passed,
 // not before; a later drift ends the stable state but not the time it was first reached.
+// (Positions count once their one-second bin is complete.)
 TEST(DriftCheck, StableOnlyAfterAFullWindowAndTheHoldTime) {
     TDriftCheck check({2 * kMin, 1.0, 1 * kMin});
-    Feed(check, 0, 2 * kMin - 100, [](double) { return std::pair{10.0, 20.0}; });
+    const auto still = [](double) { return std::pair{10.0, 20.0}; };
+    Feed(check, 0, 2 * kMin - 100, still);
     EXPECT_FALSE(check.Status().WindowFilled);
     EXPECT_FALSE(check.Status().Stable);
-    Feed(check, 2 * kMin, 3 * kMin - 100, [](double) { return std::pair{10.0, 20.0}; });
+    Feed(check, 2 * kMin, 3 * kMin - 100, still);
     EXPECT_TRUE(check.Status().WindowFilled);
     EXPECT_FALSE(check.Status().Stable);
-    check.Add(3 * kMin, 10.0, 20.0);
+    Feed(check, 3 * kMin, 3 * kMin + 2000, still);
     EXPECT_TRUE(check.Status().Stable);
-    EXPECT_EQ(check.Status().StableAfterMs, 3 * kMin);
+    ASSERT_TRUE(check.Status().StableAfterMs);
+    EXPECT_GE(*check.Status().StableAfterMs, 3 * kMin);
+    EXPECT_LE(*check.Status().StableAfterMs, 3 * kMin + 2000);
+    const std::uint64_t stableAfter = *check.Status().StableAfterMs;
 
-    // 5 um/min from minute 3 on: within a few seconds the fitted rate passes 1 um/min.
-    Feed(check, 3 * kMin + 100, 4 * kMin, [](double m) {
+    // 5 um/min from minute 3 on: within seconds the fitted rate passes 1 um/min.
+    Feed(check, 3 * kMin + 2100, 4 * kMin, [](double m) {
         return std::pair{10.0 + 5 * (m - 3), 20.0};
     });
     EXPECT_FALSE(check.Status().Stable);
-    EXPECT_EQ(check.Status().StableAfterMs, 3 * kMin);
+    EXPECT_EQ(check.Status().StableAfterMs, stableAfter);
 }
 
 // Samples that cannot be used are ignored: not numbers, or older than the last one.
@@ -59,7 +64,9 @@ TEST(DriftCheck, IgnoresUnusableSamples) {
     check.Add(kMin + 100, std::nan(""), 0);
     check.Add(kMin / 2, 500, 500);
     EXPECT_NEAR(check.Status().RateUmPerMin, 2.0, 1e-9);
-    EXPECT_EQ(check.Window().back().T, kMin);
+    EXPECT_LT(check.Window().back().T, kMin);
+    EXPECT_NEAR(check.Window().back().X, 2.0 * static_cast<double>(check.Window().back().T) / kMin,
+                1e-9);
 }
 
 } // namespace
