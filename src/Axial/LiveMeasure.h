@@ -54,6 +54,8 @@ public:
         std::function<TUnit()> DisplayUnit;
         // Called on the main thread after the screen changed.
         std::function<void()> Changed;
+        // Times the warm-up check; none: the main loop's clock.
+        TClock* Clock = nullptr;
     };
 
     static constexpr int kStreamSampleRate = 100;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Axial/qt/Measure.h"
+#include "Axial/qt/WarmUpPage.h"
 #include "Lang/qt/QtTranslatable.h"
 
 namespace kyr5 {
@@ -26,11 +27,22 @@ TLiveMeasureDisplayFrame::TLiveMeasureDisplayFrame(TLiveMeasure::TContext contex
     new QVBoxLayout(tsMeasure);
     tsMeasure->layout()->setContentsMargins(0, 0, 0, 0);
     pgcTabSheet1->addTab(tsMeasure, QStringLiteral("Measurment"));
+    // The warm-up check watches the beam for as long as the live page is open.
+    tsWarmUp = new QWidget(pgcTabSheet1);
+    tsWarmUp->setObjectName(QStringLiteral("tsWarmUp"));
+    tsWarmUp->setAccessibleName(QStringLiteral("Warm-up check"));
+    FWarmUp = new TWarmUpPage(FContext, tsWarmUp);
+    (new QVBoxLayout(tsWarmUp))->addWidget(FWarmUp);
+    pgcTabSheet1->addTab(tsWarmUp, QStringLiteral("Warm-up check"));
     backBack = new QPushButton(QStringLiteral("Back"), this);
     backBack->setObjectName(QStringLiteral("backBack"));
     backBack->setAccessibleName(QStringLiteral("Back"));
+    btnWarmUp = new QPushButton(QStringLiteral("Warm-up check"), this);
+    btnWarmUp->setObjectName(QStringLiteral("btnWarmUp"));
+    btnWarmUp->setAccessibleName(QStringLiteral("Warm-up check"));
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnWarmUp);
     buttons->addStretch(1);
     buttons->addWidget(backBack);
     auto* layout = new QVBoxLayout(this);
@@ -41,7 +53,10 @@ TLiveMeasureDisplayFrame::TLiveMeasureDisplayFrame(TLiveMeasure::TContext contex
     }
 
     connect(backBack, &QPushButton::clicked, this, &TLiveMeasureDisplayFrame::backBackClick);
+    connect(btnWarmUp, &QPushButton::clicked, this,
+            [this] { pgcTabSheet1->setCurrentWidget(tsWarmUp); });
     connect(pgcTabSheet1, &QTabWidget::currentChanged, this, [this](int index) {
+        btnWarmUp->setVisible(pgcTabSheet1->widget(index) == tsMeasure);
         if (pgcTabSheet1->widget(index) == tsMeasure) {
             tsMeasureShow();
         }

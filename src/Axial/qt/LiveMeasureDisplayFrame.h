@@ -13,6 +13,7 @@ class QTabWidget;
 namespace kyr5 {
 
 class TMeasure;
+class TWarmUpPage;
 
 // The live measurement frame: one page, "Measurment", whose TMeasure is created afresh
 // each time the page shows, and "Back", which leads to the method choice.
@@ -27,9 +28,12 @@ public:
 
     QTabWidget* pgcTabSheet1 = nullptr;
     QWidget* tsMeasure = nullptr;
+    QWidget* tsWarmUp = nullptr;
     QPushButton* backBack = nullptr;
+    QPushButton* btnWarmUp = nullptr;
 
     TMeasure* Measure() const;
+    TWarmUpPage* WarmUp() const { return FWarmUp; }
 
     void tsMeasureShow();
     void backBackClick();
@@ -38,6 +42,7 @@ private:
     TLiveMeasure::TContext FContext;
     std::function<void(const QString&)> FSendEvent;
     QPointer<TMeasure> FMeasure;
+    TWarmUpPage* FWarmUp = nullptr;
 };
 
 } // namespace kyr5

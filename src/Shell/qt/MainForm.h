@@ -80,6 +80,8 @@ public:
         std::function<std::unique_ptr<TOpenDialog>(QWidget*)> FirmwareDialog;
         // Adjusts what the report tabs are made with (save dialog, preview, error display).
         std::function<void(TReportTabContext&)> ReportTabs;
+        // The clock that times the live page's warm-up check; none: the application's.
+        std::function<TClock*()> WarmUpClock;
     };
 
     // Small enough for the smallest supported screen, 1280 x 720, less the title bar and a

@@ -177,6 +177,7 @@ QWidget* TMainForm::CreateLiveMeasurement(QWidget* page) {
     context.Lang = &manager->Lang();
     context.Converter = &manager->DisplayConverter();
     context.DisplayUnit = [manager] { return manager->GlobalConfig().DistanceDisplayUnit(); };
+    context.Clock = FOptions.WarmUpClock ? FOptions.WarmUpClock() : &manager->Clock();
     // After the click: choosing another page frees this frame.
     auto select = [this](const QString& name) {
         FMainLoop.Post(FLiveness.Guard([this, name] { SelectPageByName(name); }));
