@@ -15,6 +15,7 @@ void AddFirmwareCommands(CLI::App& app, const TGlobalOptions& global);
 void AddConvertCommand(CLI::App& app, const TGlobalOptions& global);
 void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global);
 void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global);
+void AddValidateCommand(CLI::App& app, const TGlobalOptions& global);
 // Built with the Qt programs only (it draws the charts).
 void AddReportCommand(CLI::App& app, const TGlobalOptions& global);
 

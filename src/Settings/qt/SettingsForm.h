@@ -35,6 +35,7 @@ class TInfoView;
 class TLang;
 class TMainLoop;
 class TUnitConverterBase;
+class TValidationPanel;
 
 // What the settings window works on; the main window fills it.
 struct TSettingsContext {
@@ -52,6 +53,8 @@ struct TSettingsContext {
     std::function<void(bool laser)> Connected;
     // The logo's file dialog; none: the toolkit's.
     std::function<std::unique_ptr<TOpenDialog>(QWidget* parent)> LogoDialog;
+    // The save dialog of the validation report; none: the toolkit's.
+    std::function<std::unique_ptr<TSaveDialog>(QWidget* parent)> ReportDialog;
     // Service mode only: the change of the service code; none hides its button.
     std::function<void(QWidget* parent)> ChangeServiceCode;
 };
@@ -107,6 +110,7 @@ public:
     QLabel* InfoDetectorFirmwareVersionValueLabel;
     QPushButton* InfoRefreshPngBitBtn;
     QPushButton* btnChangeServiceCode;
+    TValidationPanel* ValidationPanel;
     QWidget* Settings;
     QComboBox* AvgMeasure;
     QLabel* EtaAngleLabel;
