@@ -55,10 +55,11 @@ TValidationPanel::TValidationPanel(TMainLoop& MainLoop, const TLang& Lang,
     tblValidation->setAccessibleName(QStringLiteral("Validation cases"));
     tblValidation->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblValidation->verticalHeader()->setVisible(false);
+    // One line per case: the values and the result always whole, the case name shortened
+    // to the room left (in full as its tool tip).
+    tblValidation->setWordWrap(false);
+    tblValidation->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblValidation->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < kColumns; ++c)
-        tblValidation->horizontalHeader()->setSectionResizeMode(c,
-                                                                QHeaderView::ResizeToContents);
     layout->addLayout(buttons);
     layout->addWidget(lblValidationResult);
     layout->addWidget(tblValidation, 1);
@@ -111,6 +112,8 @@ void TValidationPanel::ShowCases(TValidationCases Cases) {
         const std::vector<std::string> cells = ValidationRow(c);
         for (int col = 0; col < kColumns; ++col) {
             auto* item = new QTableWidgetItem(QString::fromStdString(cells[col]));
+            if (col == 0)
+                item->setToolTip(item->text());
             if (col > 0 && col < kColumns - 1)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (col == kColumns - 1) {
