@@ -41,8 +41,8 @@ nlohmann::json CasesJson(const TValidationCases& cases) {
 void RunValidate(const TValidateOptions& o, const TGlobalOptions& global) {
     TValidationSuite suite;
     if (!o.Line.empty()) {
-        TLineReference line{std::filesystem::path(o.Line).filename().string(), {}, o.Slope,
-                            o.Intercept, 0.0};
+        TLineReference line{
+            std::filesystem::path(o.Line).filename().string(), {}, o.Slope, o.Intercept, 0.0};
         line.Points = ReadPointFile(o.Line);
         suite.AddLineReference(line, o.LineTolerance);
     }
@@ -89,8 +89,9 @@ void AddValidateCommand(CLI::App& app, const TGlobalOptions& global) {
     validate->add_option("--intercept", o->Intercept, "Certified intercept of the --line data")
         ->check(FiniteNumber())
         ->needs(line);
-    validate->add_option("--line-tolerance", o->LineTolerance,
-                         "Largest difference allowed for the --line slope and intercept")
+    validate
+        ->add_option("--line-tolerance", o->LineTolerance,
+                     "Largest difference allowed for the --line slope and intercept")
         ->check(CLI::PositiveNumber)
         ->needs(line)
         ->capture_default_str();

@@ -20,10 +20,9 @@ void WriteValidationPdf(const TValidationCases& Cases, const std::string& Output
     std::string error;
     if (!WriteValidationReport({kProgramVersion, Cases}, lang, folder, QString(),
                                QString::fromStdString(Output), error))
-        throw ECliError(kExitBadInput,
-                        lang.GetString("ErrorDuringReportGeneration",
-                                       "Error during report generation") +
-                            ": " + error);
+        throw ECliError(kExitBadInput, lang.GetString("ErrorDuringReportGeneration",
+                                                      "Error during report generation") +
+                                           ": " + error);
 }
 
 } // namespace kyr5::cli

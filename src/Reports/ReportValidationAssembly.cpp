@@ -1,8 +1,7 @@
 // The report of the validation of the evaluation code.
-#include "Reports/ReportAssembly.h"
-
 #include "Common/Format.h"
 #include "Files/Validation/ValidationTable.h"
+#include "Reports/ReportAssembly.h"
 #include "Reports/ReportExpression.h"
 
 namespace kyr5 {
@@ -17,8 +16,8 @@ TReportDocument TReportAssembly::AssembleValidationReport(const TValidationRepor
     page.Variables = {
         {"title", QuotedValue(Tr("ValidationTitle", "Validation of the evaluation"))},
         {"softwarename", "'KYR 5'"},
-        {"programversion", QuotedValue(Tr("ProgramVersion", "Program version") + " " +
-                                       Data.Version)},
+        {"programversion",
+         QuotedValue(Tr("ProgramVersion", "Program version") + " " + Data.Version)},
         {"printdate", QuotedValue(Tr("PrintDate", "Print date") + ": ")},
         {"summary",
          QuotedValue(Format(Tr("ValidationSummary", "%d of %d cases passed").c_str(),
@@ -43,8 +42,8 @@ TReportDocument TReportAssembly::AssembleValidationReport(const TValidationRepor
         return std::nullopt;
     };
     page.TableHeaders["ValidationTable"] = {
-        Tr("ValidationCase", "Case"),          Tr("ValidationExpected", "Expected"),
-        Tr("ValidationObtained", "Obtained"),  Tr("ValidationDifference", "Difference"),
+        Tr("ValidationCase", "Case"),           Tr("ValidationExpected", "Expected"),
+        Tr("ValidationObtained", "Obtained"),   Tr("ValidationDifference", "Difference"),
         Tr("ValidationTolerance", "Tolerance"), Tr("ValidationResult", "Result")};
     page.DataSets["ValidationCases"] = static_cast<int>(Data.Cases.size());
     AddLogo(page);

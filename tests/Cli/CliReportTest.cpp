@@ -184,7 +184,8 @@ TEST(CliReport, ValidationReportHoldsVersionDateAndEveryCase) {
     EXPECT_TRUE(Holds(CommandOutput("pdfinfo '" + pdf + "'"), "842 x 595")) << "landscape A4";
 
     const TRun broken = RunCli("validate --line norris_line.txt --slope 1.00211681802045 "
-                               "--intercept 0 -o '" + pdf + "'" + kTemplates);
+                               "--intercept 0 -o '" +
+                               pdf + "'" + kTemplates);
     EXPECT_EQ(broken.Code, 1) << broken.Out;
     const std::string failed = PlainPdfText(pdf);
     EXPECT_TRUE(Holds(failed, "norris_line.txt: intercept")) << failed;

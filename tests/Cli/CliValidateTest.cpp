@@ -31,9 +31,9 @@ TEST(CliValidate, EveryBuiltInCasePassesWithExitZero) {
     EXPECT_EQ(run.Out.find("FAIL"), std::string::npos);
     const std::size_t cases = Count(run.Out, "PASS");
     EXPECT_GE(cases, 40U);
-    EXPECT_NE(run.Out.find(std::to_string(cases) + " of " + std::to_string(cases) +
-                           " cases passed"),
-              std::string::npos);
+    EXPECT_NE(
+        run.Out.find(std::to_string(cases) + " of " + std::to_string(cases) + " cases passed"),
+        std::string::npos);
 }
 
 TEST(CliValidate, JsonListsEveryCase) {

@@ -33,9 +33,9 @@ TEST(ValidationSuite, ProgramEvaluationPassesEveryGroup) {
     const TValidationCases cases = TValidationSuite().Run(folder.Path());
     EXPECT_TRUE(AllPassed(cases)) << ValidationTableText(cases);
     for (const char* group : {"Line", "Circle", "Minimum zone", "Files"})
-        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(),
-                                [&](const TValidationCase& c) { return c.Group == group; }))
-            << group;
+        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const TValidationCase& c) {
+            return c.Group == group;
+        })) << group;
     // Each case's difference is what it says, and within its tolerance.
     for (const TValidationCase& c : cases) {
         EXPECT_DOUBLE_EQ(c.Difference, std::fabs(c.Obtained - c.Expected)) << c.Name;

@@ -2,6 +2,8 @@
 // through the real link threads: "Validate" fills the table with the cases the command line
 // checks, "Save report" writes their PDF through the save dialog, and the texts follow the
 // language.
+#include "Settings/qt/ValidationPanel.h"
+
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,7 +22,6 @@
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
 #include "Settings/qt/SettingsForm.h"
-#include "Settings/qt/ValidationPanel.h"
 #include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Support/PdfText.h"
@@ -67,7 +68,9 @@ TSettingsForm* TValidationPanelTest::OpenInfoPage() {
     context.LaserConnection = &manager.LaserConnection();
     context.Detector = &manager.DetectorDevice();
     context.Laser = &manager.LaserDevice();
-    context.ReportDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FNextFile); };
+    context.ReportDialog = [this](QWidget*) {
+        return std::make_unique<TFakeSaveDialog>(FNextFile);
+    };
     FSettings = new TSettingsForm(std::move(context), FForm.get());
     FSettings->show();
     (void)QTest::qWaitForWindowExposed(FSettings);
@@ -98,7 +101,8 @@ void TValidationPanelTest::validateShowsTheTableAndSavesTheReport() {
         for (int c = 0; c < 6; ++c)
             QCOMPARE(panel->tblValidation->item(r, c)->text().toStdString(), cells[c]);
     }
-    QCOMPARE(panel->tblValidation->item(0, 0)->text(), QStringLiteral("NIST StRD Norris: slope B1"));
+    QCOMPARE(panel->tblValidation->item(0, 0)->text(),
+             QStringLiteral("NIST StRD Norris: slope B1"));
     const QString count = QString::number(expected.size());
     QCOMPARE(panel->lblValidationResult->text(),
              count + QStringLiteral(" of ") + count +

@@ -10,7 +10,7 @@
 #include "Files/ImportExportDataController.h"
 #include "Files/MeasurementDataFiles.h"
 #include "Records/MeasurementData.h"
-#include "Records/SeriesDataOwner.h"
+#include "Records/SeriesDataHolder.h"
 
 namespace kyr5 {
 
@@ -92,22 +92,6 @@ private:
     double FLargest = 0.0;
 };
 
-// A series owner holding what a measurement file carries; it evaluates nothing.
-class TFileOwner final : public TSeriesDataOwner {
-public:
-    TMeasurementInfo& MeasurementInfo() override { return FInfo; }
-    TMeasurementConfig& MeasurementConfig() override { return FConfig; }
-    TSeriesDataList& SeriesData() override { return FSeries; }
-    void evaluateDataForLastSeries() override {}
-    void evaluateDataForAllSeries() override {}
-    void NotifyDataObservers() override {}
-
-private:
-    TMeasurementInfo FInfo;
-    TMeasurementConfig FConfig{_mt_axial};
-    TSeriesDataList FSeries;
-};
-
 void FillInfo(TMeasurementInfo& info) {
     info.SetMachineName("DMU 50 \xc3\xa4\xc3\xb6\xc3\xbc <&>");
     info.SetAxis("Z");
@@ -143,7 +127,7 @@ TDPoint3D AwkwardPoint(int series, int i) {
 
 void AxialRoundTrip(const std::filesystem::path& Folder, TValidationCases& Cases) {
     const std::filesystem::path path = Folder / "validation.kyr1";
-    TFileOwner saved;
+    TSeriesDataHolder saved(_mt_axial);
     FillInfo(saved.MeasurementInfo());
     FillConfig(saved.MeasurementConfig());
     saved.MeasurementConfig().SetMeasurementType(_mt_axial);
@@ -153,7 +137,7 @@ void AxialRoundTrip(const std::filesystem::path& Folder, TValidationCases& Cases
             series.AddMeasuredPoint(AwkwardPoint(s, i));
     }
     TImportExportDataController files;
-    TFileOwner loaded;
+    TSeriesDataHolder loaded(_mt_axial);
     TComparison comparison;
     const bool written = files.saveToXML(path, saved);
     if (!written || !files.LoadFromXML(path, loaded)) {

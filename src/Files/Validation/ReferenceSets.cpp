@@ -61,8 +61,7 @@ std::vector<TEndPointsReference> GeneratedEndPointsProfiles() {
     const double positions[] = {0, 35, 60, 120, 155, 230, 260, 300};
     TEndPointsReference profile{"End points, 300 mm", {}, 0.0047 + 0.0058};
     for (int i = 0; i < 8; ++i)
-        profile.Points.emplace_back(positions[i], 0.0015 * positions[i] + 0.2 + deviations[i],
-                                    0.0);
+        profile.Points.emplace_back(positions[i], 0.0015 * positions[i] + 0.2 + deviations[i], 0.0);
     return {profile};
 }
 

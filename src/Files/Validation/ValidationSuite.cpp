@@ -23,8 +23,13 @@ constexpr double kZoneTolerance = 1e-12;
 
 TValidationCase Check(const char* Group, const std::string& Name, double Expected,
                       std::optional<double> Obtained, double Tolerance) {
-    TValidationCase c{Group, Name, Expected, std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::quiet_NaN(), Tolerance, false};
+    TValidationCase c{Group,
+                      Name,
+                      Expected,
+                      std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::quiet_NaN(),
+                      Tolerance,
+                      false};
     if (Obtained) {
         c.Obtained = *Obtained;
         c.Difference = std::fabs(*Obtained - Expected);
@@ -55,12 +60,12 @@ void AddCircle(const TEvaluationFunctions& f, const TCircleReference& circle, TC
     const double tolerance = circle.Tolerance;
     const std::optional<TCircleFitResult> fit = f.CircleFit(circle.Points, kind);
     const std::string name = circle.Name + ", " + CircleFitName(kind) + " fit: ";
-    Cases.push_back(Check("Circle", name + "centre X", circle.X,
-                          Field(fit, &TCircleFitResult::X), tolerance));
-    Cases.push_back(Check("Circle", name + "centre Y", circle.Y,
-                          Field(fit, &TCircleFitResult::Y), tolerance));
-    Cases.push_back(Check("Circle", name + "radius", circle.R, Field(fit, &TCircleFitResult::R),
-                          tolerance));
+    Cases.push_back(
+        Check("Circle", name + "centre X", circle.X, Field(fit, &TCircleFitResult::X), tolerance));
+    Cases.push_back(
+        Check("Circle", name + "centre Y", circle.Y, Field(fit, &TCircleFitResult::Y), tolerance));
+    Cases.push_back(
+        Check("Circle", name + "radius", circle.R, Field(fit, &TCircleFitResult::R), tolerance));
 }
 
 // A folder of its own under the system's temporary folder, removed with this object.
@@ -68,8 +73,8 @@ class TScratchFolder {
 public:
     TScratchFolder() {
         std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "kyr5-validate-XXXXXX")
-                                  .string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "kyr5-validate-XXXXXX").string();
         if (!error && mkdtemp(pattern.data()) != nullptr)
             FPath = pattern;
     }

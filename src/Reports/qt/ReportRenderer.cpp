@@ -23,9 +23,8 @@ namespace {
 // landscape when it is wider than high: the toolkit names page sizes in portrait.
 QPageLayout PageLayoutOf(const TReportPage& Page) {
     const QSizeF portrait(std::min(Page.Width, Page.Height), std::max(Page.Width, Page.Height));
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), Page.Width > Page.Height
-                                                                      ? QPageLayout::Landscape
-                                                                      : QPageLayout::Portrait,
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       Page.Width > Page.Height ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }
 

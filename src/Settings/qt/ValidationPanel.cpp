@@ -34,8 +34,8 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 } // namespace
 
 TValidationPanel::TValidationPanel(TMainLoop& MainLoop, const TLang& Lang,
-                                   TDialogFactory SaveDialog,
-                                   std::function<std::string()> LogoPath, QWidget* parent)
+                                   TDialogFactory SaveDialog, std::function<std::string()> LogoPath,
+                                   QWidget* parent)
     : QGroupBox(QStringLiteral("Validation of the evaluation"), parent), FMainLoop(MainLoop),
       FLang(Lang), FSaveDialog(std::move(SaveDialog)), FLogoPath(std::move(LogoPath)) {
     setObjectName(QStringLiteral("ValidationGroupBox"));
@@ -142,10 +142,9 @@ void TValidationPanel::ShowSummary() {
         passed += c.Pass ? 1 : 0;
     const std::string count = Format(FLang.GetString("ValidationSummary", "%d of %d cases passed"),
                                      passed, static_cast<int>(FCases.size()));
-    lblValidationResult->setText(
-        QString::fromStdString(count) + QStringLiteral(" - ") +
-        (AllPassed(FCases) ? Tr("ValidationPassed", "Validation passed")
-                           : Tr("ValidationFailed", "Validation failed")));
+    lblValidationResult->setText(QString::fromStdString(count) + QStringLiteral(" - ") +
+                                 (AllPassed(FCases) ? Tr("ValidationPassed", "Validation passed")
+                                                    : Tr("ValidationFailed", "Validation failed")));
 }
 
 void TValidationPanel::SaveReport() {
@@ -159,15 +158,14 @@ void TValidationPanel::SaveReport() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
-    const bool written = WriteValidationReport(
-        {kProgramVersion, FCases}, FLang, TReportTemplates::DefaultFolder(),
-        QString::fromStdString(FLogoPath ? FLogoPath() : std::string()),
-        QString::fromStdString(dialog->FileName().string()), error);
+    const bool written =
+        WriteValidationReport({kProgramVersion, FCases}, FLang, TReportTemplates::DefaultFolder(),
+                              QString::fromStdString(FLogoPath ? FLogoPath() : std::string()),
+                              QString::fromStdString(dialog->FileName().string()), error);
     QApplication::restoreOverrideCursor();
     if (!written)
-        QMessageBox::warning(
-            this, Tr("Error", "Error"),
-            Tr("ErrorDuringReportGeneration", "Error during report generation"));
+        QMessageBox::warning(this, Tr("Error", "Error"),
+                             Tr("ErrorDuringReportGeneration", "Error during report generation"));
 }
 
 } // namespace kyr5
