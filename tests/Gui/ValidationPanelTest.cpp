@@ -71,6 +71,8 @@ TSettingsForm* TValidationPanelTest::OpenInfoPage() {
     context.ReportDialog = [this](QWidget*) {
         return std::make_unique<TFakeSaveDialog>(FNextFile);
     };
+    context.ReportTemplates = std::filesystem::path(KYR5_SOURCE_DIR) / "Reports";
+    context.ShowReportError = [this](const QString& text, QWidget*) { FReportErrors << text; };
     FSettings = new TSettingsForm(std::move(context), FForm.get());
     FSettings->show();
     (void)QTest::qWaitForWindowExposed(FSettings);
@@ -118,6 +120,7 @@ void TValidationPanelTest::validateShowsTheTableAndSavesTheReport() {
     FNextFile = std::filesystem::path(folder.path().toStdString()) / "validation.pdf";
     QVERIFY(panel->btnValidationReport->isEnabled());
     QTest::mouseClick(panel->btnValidationReport, Qt::LeftButton);
+    QCOMPARE(FReportErrors, QStringList());
     QVERIFY(std::filesystem::exists(FNextFile));
     std::string text = PdfText(FNextFile.string());
     std::erase(text, ' ');

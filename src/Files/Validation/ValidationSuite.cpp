@@ -150,19 +150,31 @@ void TValidationSuite::ZoneCases(TValidationCases& Cases) const {
                               FFunctions.MinZoneWidth(zone.Points), kZoneTolerance));
 }
 
-TValidationCases TValidationSuite::Run(const std::filesystem::path& Folder) const {
+TValidationCases TValidationSuite::EvaluationCases() const {
     TValidationCases cases;
     LineCases(cases);
     CircleCases(cases);
     ZoneCases(cases);
+    return cases;
+}
+
+TValidationCases TValidationSuite::FileCases() {
+    const TScratchFolder folder;
+    return FileRoundTripCases(folder.Path());
+}
+
+TValidationCases TValidationSuite::Run(const std::filesystem::path& Folder) const {
+    TValidationCases cases = EvaluationCases();
     const TValidationCases files = FileRoundTripCases(Folder);
     cases.insert(cases.end(), files.begin(), files.end());
     return cases;
 }
 
 TValidationCases TValidationSuite::Run() const {
-    const TScratchFolder folder;
-    return Run(folder.Path());
+    TValidationCases cases = EvaluationCases();
+    const TValidationCases files = FileCases();
+    cases.insert(cases.end(), files.begin(), files.end());
+    return cases;
 }
 
 } // namespace kyr5

@@ -28,9 +28,16 @@ public:
     void AddLineReference(const TLineReference& Reference, double Tolerance);
 
     // Runs every case; the file round trips use a temporary folder removed afterwards.
+    // Main thread: see FileCases.
     TValidationCases Run() const;
     // The same with the round trips in Folder (which must exist).
     TValidationCases Run(const std::filesystem::path& Folder) const;
+
+    // The cases of the evaluation code alone: plain computation, for any thread.
+    TValidationCases EvaluationCases() const;
+    // The file round trips in a temporary folder. On the main thread: writing XML holds the
+    // process-wide decimal separator at '.', which no other thread may see meanwhile.
+    static TValidationCases FileCases();
 
 private:
     void LineCases(TValidationCases& Cases) const;

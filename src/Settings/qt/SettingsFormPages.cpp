@@ -127,9 +127,11 @@ void TSettingsForm::BuildInfoPage() {
     btnChangeServiceCode->setObjectName(QStringLiteral("btnChangeServiceCode"));
     btnChangeServiceCode->setAccessibleName(QStringLiteral("Change service code"));
     layout->addWidget(btnChangeServiceCode, 0, Qt::AlignLeft);
-    ValidationPanel = new TValidationPanel(
-        *FContext.MainLoop, *FContext.Lang, FContext.ReportDialog,
-        [this] { return FContext.Config->LogoPath(); }, tbshtInfo);
+    ValidationPanel = new TValidationPanel(*FContext.MainLoop, *FContext.Lang,
+                                           {FContext.ReportDialog, FContext.ReportTemplates,
+                                            FContext.ShowReportError,
+                                            [this] { return FContext.Config->LogoPath(); }},
+                                           tbshtInfo);
     layout->addWidget(ValidationPanel, 1);
     connect(InfoRefreshPngBitBtn, &QPushButton::clicked, this, &TSettingsForm::RefreshInfo);
     connect(btnChangeServiceCode, &QPushButton::clicked, this, [this] {

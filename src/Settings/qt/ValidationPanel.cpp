@@ -33,11 +33,10 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 
 } // namespace
 
-TValidationPanel::TValidationPanel(TMainLoop& MainLoop, const TLang& Lang,
-                                   TDialogFactory SaveDialog, std::function<std::string()> LogoPath,
+TValidationPanel::TValidationPanel(TMainLoop& MainLoop, const TLang& Lang, TReportOptions Report,
                                    QWidget* parent)
     : QGroupBox(QStringLiteral("Validation of the evaluation"), parent), FMainLoop(MainLoop),
-      FLang(Lang), FSaveDialog(std::move(SaveDialog)), FLogoPath(std::move(LogoPath)) {
+      FLang(Lang), FReport(std::move(Report)) {
     setObjectName(QStringLiteral("ValidationGroupBox"));
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
@@ -95,11 +94,16 @@ void TValidationPanel::StartValidation() {
     ShowSummary();
     if (FWorker.joinable())
         FWorker.join();
-    // The suite touches nothing of the window: its cases come back as a value.
+    // The evaluation cases touch nothing of the window and come back as a value; the file
+    // round trips follow on this thread, as every file operation does (writing XML holds the
+    // process-wide decimal point, which the window's formatting must not see).
     FWorker = std::jthread([this] {
-        TValidationCases cases = TValidationSuite().Run();
-        FMainLoop.Post(FLiveness.Guard(
-            [this, cases = std::move(cases)]() mutable { ShowCases(std::move(cases)); }));
+        TValidationCases cases = TValidationSuite().EvaluationCases();
+        FMainLoop.Post(FLiveness.Guard([this, cases = std::move(cases)]() mutable {
+            const TValidationCases files = TValidationSuite::FileCases();
+            cases.insert(cases.end(), files.begin(), files.end());
+            ShowCases(std::move(cases));
+        }));
     });
 }
 
@@ -149,23 +153,29 @@ void TValidationPanel::ShowSummary() {
 
 void TValidationPanel::SaveReport() {
     const std::unique_ptr<TSaveDialog> dialog =
-        FSaveDialog ? FSaveDialog(this)
-                    : std::make_unique<TQtSaveDialog>(this, Tr("CreateReport", "Create report"),
-                                                      QStringLiteral("Adobe PDF file (*.pdf)"),
-                                                      QStringLiteral("pdf"));
+        FReport.SaveDialog
+            ? FReport.SaveDialog(this)
+            : std::make_unique<TQtSaveDialog>(this, Tr("CreateReport", "Create report"),
+                                              QStringLiteral("Adobe PDF file (*.pdf)"),
+                                              QStringLiteral("pdf"));
     dialog->SetInitialDir("validation.pdf");
     if (!dialog->Execute())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
-    const bool written =
-        WriteValidationReport({kProgramVersion, FCases}, FLang, TReportTemplates::DefaultFolder(),
-                              QString::fromStdString(FLogoPath ? FLogoPath() : std::string()),
-                              QString::fromStdString(dialog->FileName().string()), error);
+    const bool written = WriteValidationReport(
+        {kProgramVersion, FCases}, FLang,
+        FReport.Templates.empty() ? TReportTemplates::DefaultFolder() : FReport.Templates,
+        QString::fromStdString(FReport.LogoPath ? FReport.LogoPath() : std::string()),
+        QString::fromStdString(dialog->FileName().string()), error);
     QApplication::restoreOverrideCursor();
-    if (!written)
-        QMessageBox::warning(this, Tr("Error", "Error"),
-                             Tr("ErrorDuringReportGeneration", "Error during report generation"));
+    if (written)
+        return;
+    const QString text = Tr("ErrorDuringReportGeneration", "Error during report generation");
+    if (FReport.ShowError)
+        FReport.ShowError(text, this);
+    else
+        QMessageBox::critical(this, Tr("Report", "Report"), text);
 }
 
 } // namespace kyr5

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <QGroupBox>
@@ -27,12 +29,20 @@ class TValidationPanel final : public QGroupBox {
     Q_OBJECT
 
 public:
-    using TDialogFactory = std::function<std::unique_ptr<TSaveDialog>(QWidget* parent)>;
+    // How the report of the validation is written.
+    struct TReportOptions {
+        // The save dialog; none: the toolkit's.
+        std::function<std::unique_ptr<TSaveDialog>(QWidget* parent)> SaveDialog;
+        // The folder of the report templates; empty: the program's.
+        std::filesystem::path Templates;
+        // Shows "Error during report generation"; none: a message box.
+        std::function<void(const QString& text, QWidget* parent)> ShowError;
+        // The configured report logo, read when a report is written.
+        std::function<std::string()> LogoPath;
+    };
 
-    // SaveDialog: the report's save dialog; none: the toolkit's. LogoPath: the configured
-    // report logo, read when a report is written.
-    TValidationPanel(TMainLoop& MainLoop, const TLang& Lang, TDialogFactory SaveDialog,
-                     std::function<std::string()> LogoPath, QWidget* parent);
+    TValidationPanel(TMainLoop& MainLoop, const TLang& Lang, TReportOptions Report,
+                     QWidget* parent);
     ~TValidationPanel() override;
 
     // Re-applies the language to the texts that are not captions of named components.
@@ -54,8 +64,7 @@ private:
 
     TMainLoop& FMainLoop;
     const TLang& FLang;
-    TDialogFactory FSaveDialog;
-    std::function<std::string()> FLogoPath;
+    TReportOptions FReport;
     TValidationCases FCases;
     bool FRunning = false;
     TLivenessToken FLiveness;
