@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Files/ImportExportDataController.h"
+#include "Records/SeriesDataHolder.h"
 
 namespace {
 
@@ -16,20 +17,7 @@ using namespace kyr5;
 
 constexpr std::size_t kPoints = 1000000;
 
-class TBenchOwner : public TSeriesDataOwner {
-public:
-    TMeasurementInfo& MeasurementInfo() override { return FInfo; }
-    TMeasurementConfig& MeasurementConfig() override { return FConfig; }
-    TSeriesDataList& SeriesData() override { return FSeries; }
-    void evaluateDataForLastSeries() override {}
-    void evaluateDataForAllSeries() override {}
-    void NotifyDataObservers() override {}
-
-private:
-    TMeasurementInfo FInfo;
-    TMeasurementConfig FConfig{_mt_axial};
-    TSeriesDataList FSeries;
-};
+using TBenchOwner = TSeriesDataHolder;
 
 // Ten series of 10^5 points with the noise of real samples in every digit.
 void Fill(TBenchOwner& Owner) {
@@ -48,7 +36,7 @@ std::filesystem::path BenchFile() {
 }
 
 void BM_SaveToFile(benchmark::State& State) {
-    TBenchOwner Owner;
+    TBenchOwner Owner(_mt_axial);
     Fill(Owner);
     TImportExportDataController Files;
     const auto Path = BenchFile();
@@ -60,14 +48,14 @@ void BM_SaveToFile(benchmark::State& State) {
 }
 
 void BM_LoadFromFile(benchmark::State& State) {
-    TBenchOwner Source;
+    TBenchOwner Source(_mt_axial);
     Fill(Source);
     TImportExportDataController Files;
     const auto Path = BenchFile();
     if (!Files.saveToFile(Path, Source))
         State.SkipWithError("save failed");
     for (auto _ : State) {
-        TBenchOwner Loaded;
+        TBenchOwner Loaded(_mt_axial);
         if (!Files.loadFromFileAndEvaluateData(Path, Loaded))
             State.SkipWithError("load failed");
         benchmark::DoNotOptimize(Loaded.SeriesData().data());
@@ -77,7 +65,7 @@ void BM_LoadFromFile(benchmark::State& State) {
 }
 
 void BM_SaveInMemory(benchmark::State& State) {
-    TBenchOwner Owner;
+    TBenchOwner Owner(_mt_axial);
     Fill(Owner);
     TImportExportDataController Files;
     for (auto _ : State) {
@@ -87,13 +75,13 @@ void BM_SaveInMemory(benchmark::State& State) {
 }
 
 void BM_LoadInMemory(benchmark::State& State) {
-    TBenchOwner Source;
+    TBenchOwner Source(_mt_axial);
     Fill(Source);
     TImportExportDataController Files;
     const TMemoryStream Saved = Files.MeasurementFileBytes("bench.kyr1", Source);
     for (auto _ : State) {
         TMemoryStream FileData = Saved;
-        TBenchOwner Loaded;
+        TBenchOwner Loaded(_mt_axial);
         if (!Files.LoadFromXML(FileData, "bench.kyr1", Loaded))
             State.SkipWithError("load failed");
         benchmark::DoNotOptimize(Loaded.SeriesData().data());

@@ -17,6 +17,7 @@ void AddDriftCommand(CLI::App& app, const TGlobalOptions& global);
 void AddConvertCommand(CLI::App& app, const TGlobalOptions& global);
 void AddGCodeCommand(CLI::App& app, const TGlobalOptions& global);
 void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global);
+void AddValidateCommand(CLI::App& app, const TGlobalOptions& global);
 // Built with the Qt programs only (it draws the charts).
 void AddReportCommand(CLI::App& app, const TGlobalOptions& global);
 

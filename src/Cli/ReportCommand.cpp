@@ -14,6 +14,7 @@
 #include "Cli/Commands.h"
 #include "Cli/MeasurementSource.h"
 #include "Cli/ProfileEvaluation.h"
+#include "Cli/ReportApplication.h"
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
 #include "Files/GlobalConfig.h"
@@ -255,19 +256,6 @@ TMeasurementType ReportMode(const TReportOptions& o, const TFileContents& conten
     throw ECliError(kExitUsage, o.Files[0] + ": the file names no measurement mode; give --mode");
 }
 
-// Charts need a GUI application; without a display it runs off screen.
-std::unique_ptr<QApplication> ReportApplication() {
-    if (QApplication::instance() != nullptr)
-        return nullptr;
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kyr5-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}
-
 void RunReport(const TReportOptions& o, const TGlobalOptions&) {
     const auto application = ReportApplication();
     auto e = std::make_unique<TReportEnvironment>();
@@ -322,6 +310,18 @@ void RunReport(const TReportOptions& o, const TGlobalOptions&) {
 }
 
 } // namespace
+
+std::unique_ptr<QApplication> ReportApplication() {
+    if (QApplication::instance() != nullptr)
+        return nullptr;
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "kyr5-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
 
 void AddReportCommand(CLI::App& app, const TGlobalOptions& global) {
     auto o = std::make_shared<TReportOptions>();

@@ -6,13 +6,14 @@
 #include "Cli/CliError.h"
 #include "Cli/Commands.h"
 #include "Common/Log.h"
+#include "Common/ProgramVersion.h"
 
 int main(int argc, char** argv) {
     using namespace kyr5::cli;
     // Failures reach the user as one line; the core's own log stays quiet.
     kyr5::Log().set_level(spdlog::level::off);
     CLI::App app{"KYR 5 command line"};
-    app.set_version_flag("--version", "KYR 5 command line 5.0.0");
+    app.set_version_flag("--version", std::string("KYR 5 command line ") + kyr5::kProgramVersion);
     app.require_subcommand(1);
     app.fallthrough();
     TGlobalOptions output;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     AddFitCommand(app, output);
     AddInfoCommands(app, output);
     AddEvaluateCommand(app, output);
+    AddValidateCommand(app, output);
     AddConvertCommand(app, output);
     AddGCodeCommand(app, output);
     AddDeviceCommands(app, output);

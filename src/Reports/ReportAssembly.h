@@ -48,6 +48,8 @@ public:
     TReportDocument AssembleStraightnessReport(const TStraightnessReportData& Data);
     TReportDocument AssembleSquarenessReport(const TSquarenessReportData& Data);
     TReportDocument AssembleCoaxialReport(const TCoaxialReportData& Data);
+    // The table of the validation cases with the program version and the print date.
+    TReportDocument AssembleValidationReport(const TValidationReportData& Data);
 
     const TReportSettings& Settings() const { return FSettings; }
 

@@ -7,6 +7,7 @@
 
 #include "Common/Point3D.h"
 #include "Converter/Unit.h"
+#include "Files/Validation/ValidationCase.h"
 #include "Records/MeasurementInfo.h"
 
 namespace kyr5 {
@@ -98,6 +99,12 @@ struct TCoaxialReportData {
     int SeriesNumber = 1;
     double XSlope[2] = {0, 0};
     double YSlope[2] = {0, 0};
+};
+
+// The validation of the evaluation code: the program version it ran on and its cases.
+struct TValidationReportData {
+    std::string Version;
+    TValidationCases Cases;
 };
 
 } // namespace kyr5

@@ -1,6 +1,7 @@
 // kyr5-cli report: the PDF, read back with pdftotext, holds the typed data, the method and
 // the figures that evaluate prints for the same file.
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -135,6 +136,61 @@ TEST(CliReport, CoaxialComparesTheTrendSlopesOfEvaluate) {
     EXPECT_TRUE(Holds(text, figure)) << figure;
     for (const char* part : {"CoAxial - Minimum Zone", "SN-4711", "J. Novak", "1 / 2"})
         EXPECT_TRUE(Holds(text, part)) << part;
+}
+
+// The PDF's text with the typographic ligatures (fi, ff) that the renderer's font forms
+// spelled out, and without blanks.
+std::string PlainPdfText(const std::string& pdf) {
+    std::string text = PdfText(pdf, true);
+    for (const auto& [ligature, letters] :
+         {std::pair<std::string, std::string>{"\xef\xac\x81", "fi"}, {"\xef\xac\x80", "ff"}})
+        for (std::size_t at = text.find(ligature); at != std::string::npos;
+             at = text.find(ligature, at))
+            text.replace(at, ligature.size(), letters);
+    std::erase(text, ' ');
+    return text;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    char date[16];
+    std::strftime(date, sizeof date, "%d.%m.%Y", std::localtime(&now));
+    return date;
+}
+
+// The validation report: program version, date, one row per case with its result, on
+// landscape pages; a failing case is printed as FAIL and the program ends with exit 1.
+TEST(CliReport, ValidationReportHoldsVersionDateAndEveryCase) {
+    TTempFolder folder;
+    const std::string pdf = (folder / "validation.pdf").string();
+    const std::string before = Today();
+    const TRun run = RunCli("--json validate -o '" + pdf + "'" + kTemplates);
+    const std::string after = Today();
+    ASSERT_EQ(run.Code, 0) << run.Out;
+    const auto cases = nlohmann::json::parse(run.Out)["cases"];
+    const std::string text = PlainPdfText(pdf);
+    EXPECT_TRUE(Holds(text, "Program version 5.0.0")) << text;
+    EXPECT_TRUE(Holds(text, before) || Holds(text, after)) << before << "\n" << text;
+    EXPECT_TRUE(Holds(text, std::to_string(cases.size()) + " of " + std::to_string(cases.size()) +
+                                " cases passed - Validation passed"));
+    for (const auto& c : cases)
+        EXPECT_TRUE(Holds(text, c["case"].get<std::string>())) << c["case"];
+    std::size_t passes = 0;
+    for (std::size_t at = text.find("PASS"); at != std::string::npos;
+         at = text.find("PASS", at + 1))
+        ++passes;
+    EXPECT_EQ(passes, cases.size());
+    EXPECT_TRUE(Holds(text, "-0.262323073774029")) << "the certified Norris intercept";
+    EXPECT_TRUE(Holds(CommandOutput("pdfinfo '" + pdf + "'"), "842 x 595")) << "landscape A4";
+
+    const TRun broken = RunCli("validate --line norris_line.txt --slope 1.00211681802045 "
+                               "--intercept 0 -o '" +
+                               pdf + "'" + kTemplates);
+    EXPECT_EQ(broken.Code, 1) << broken.Out;
+    const std::string failed = PlainPdfText(pdf);
+    EXPECT_TRUE(Holds(failed, "norris_line.txt: intercept")) << failed;
+    EXPECT_TRUE(Holds(failed, "FAIL"));
+    EXPECT_TRUE(Holds(failed, "Validation failed"));
 }
 
 TEST(CliReport, FailuresWriteNothing) {

@@ -12,25 +12,13 @@
 
 #include "Files/ImportExportDataController.h"
 #include "Records/MeasurementFile.h"
+#include "Records/SeriesDataHolder.h"
 
 namespace {
 
 using namespace kyr5;
 
-class TFuzzOwner : public TSeriesDataOwner {
-public:
-    TMeasurementInfo& MeasurementInfo() override { return FInfo; }
-    TMeasurementConfig& MeasurementConfig() override { return FConfig; }
-    TSeriesDataList& SeriesData() override { return FSeries; }
-    void evaluateDataForLastSeries() override {}
-    void evaluateDataForAllSeries() override {}
-    void NotifyDataObservers() override {}
-
-private:
-    TMeasurementInfo FInfo;
-    TMeasurementConfig FConfig;
-    TSeriesDataList FSeries;
-};
+using TFuzzOwner = TSeriesDataHolder;
 
 std::vector<std::uint8_t> Sealed(const std::uint8_t* Data, std::size_t Size) {
     const std::size_t Split =

@@ -1,5 +1,7 @@
 #include "Reports/qt/ReportRenderer.h"
 
+#include <algorithm>
+
 #include <QChart>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,15 @@
 namespace kyr5 {
 
 namespace {
+
+// The page size of the template (A4 for the shipped portrait templates), turned to
+// landscape when it is wider than high: the toolkit names page sizes in portrait.
+QPageLayout PageLayoutOf(const TReportPage& Page) {
+    const QSizeF portrait(std::min(Page.Width, Page.Height), std::max(Page.Width, Page.Height));
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       Page.Width > Page.Height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
 
 // Charts are laid out at screen resolution, so their fonts and marks keep the proportions
 // of the screen, and drawn scaled into the page.
@@ -181,15 +192,18 @@ bool TReportRenderer::WritePdf(const QString& Path, const QString& Title) const 
         writer.setTitle(Title);
         writer.setCreator(QStringLiteral("KYR 5"));
         writer.setResolution(600);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        if (PageCount() > 0)
+            writer.setPageLayout(PageLayoutOf(FDocument.Pages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
             return false;
         const double f = writer.resolution() / 25.4;
         for (int page = 0; page < PageCount(); ++page) {
-            if (page > 0 && !writer.newPage())
-                return false;
+            if (page > 0) {
+                writer.setPageLayout(PageLayoutOf(FDocument.Pages[page]));
+                if (!writer.newPage())
+                    return false;
+            }
             PaintPage(painter, page, f);
         }
         painter.end();
@@ -198,15 +212,17 @@ bool TReportRenderer::WritePdf(const QString& Path, const QString& Title) const 
 }
 
 void TReportRenderer::Print(QPrinter& Printer) const {
-    Printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (PageCount() > 0)
+        Printer.setPageLayout(PageLayoutOf(FDocument.Pages.front()));
     QPainter painter;
     if (!painter.begin(&Printer))
         return;
     const double f = Printer.resolution() / 25.4;
     for (int page = 0; page < PageCount(); ++page) {
-        if (page > 0)
+        if (page > 0) {
+            Printer.setPageLayout(PageLayoutOf(FDocument.Pages[page]));
             Printer.newPage();
+        }
         PaintPage(painter, page, f);
     }
 }

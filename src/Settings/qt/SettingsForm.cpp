@@ -35,6 +35,7 @@
 #include "Lang/LangID.h"
 #include "Lang/qt/QtTranslatable.h"
 #include "Settings/qt/InfoView.h"
+#include "Settings/qt/ValidationPanel.h"
 
 namespace kyr5 {
 
@@ -99,6 +100,7 @@ QString TSettingsForm::Tr(const char* key, const char* english) const {
 
 void TSettingsForm::Translate() {
     TQtTranslatable::Translate(*FContext.Lang, this);
+    ValidationPanel->Translate();
     const QString asec = QString::fromStdString(FContext.Converter->UnitToStr(TUnit::_asec));
     EtaAngleLabel->setText(QString::fromStdString(
         Format("%s [%s]", Tr("angleCoef", "Right angle coef.").toStdString().c_str(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@ class TInfoView;
 class TLang;
 class TMainLoop;
 class TUnitConverterBase;
+class TValidationPanel;
 
 // What the settings window works on; the main window fills it.
 struct TSettingsContext {
@@ -52,6 +54,11 @@ struct TSettingsContext {
     std::function<void(bool laser)> Connected;
     // The logo's file dialog; none: the toolkit's.
     std::function<std::unique_ptr<TOpenDialog>(QWidget* parent)> LogoDialog;
+    // The validation report's save dialog, templates and error message (defaults: the
+    // toolkit's dialog, the program's templates, a message box).
+    std::function<std::unique_ptr<TSaveDialog>(QWidget* parent)> ReportDialog;
+    std::filesystem::path ReportTemplates;
+    std::function<void(const QString& text, QWidget* parent)> ShowReportError;
     // Service mode only: the change of the service code; none hides its button.
     std::function<void(QWidget* parent)> ChangeServiceCode;
 };
@@ -107,6 +114,7 @@ public:
     QLabel* InfoDetectorFirmwareVersionValueLabel;
     QPushButton* InfoRefreshPngBitBtn;
     QPushButton* btnChangeServiceCode;
+    TValidationPanel* ValidationPanel;
     QWidget* Settings;
     QComboBox* AvgMeasure;
     QLabel* EtaAngleLabel;

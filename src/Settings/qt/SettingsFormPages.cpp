@@ -14,7 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Files/GlobalConfig.h"
 #include "Settings/qt/SettingsForm.h"
+#include "Settings/qt/ValidationPanel.h"
 
 namespace kyr5 {
 
@@ -125,7 +127,12 @@ void TSettingsForm::BuildInfoPage() {
     btnChangeServiceCode->setObjectName(QStringLiteral("btnChangeServiceCode"));
     btnChangeServiceCode->setAccessibleName(QStringLiteral("Change service code"));
     layout->addWidget(btnChangeServiceCode, 0, Qt::AlignLeft);
-    layout->addStretch(1);
+    ValidationPanel = new TValidationPanel(*FContext.MainLoop, *FContext.Lang,
+                                           {FContext.ReportDialog, FContext.ReportTemplates,
+                                            FContext.ShowReportError,
+                                            [this] { return FContext.Config->LogoPath(); }},
+                                           tbshtInfo);
+    layout->addWidget(ValidationPanel, 1);
     connect(InfoRefreshPngBitBtn, &QPushButton::clicked, this, &TSettingsForm::RefreshInfo);
     connect(btnChangeServiceCode, &QPushButton::clicked, this, [this] {
         if (FContext.ChangeServiceCode) {
