@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         {"GermanCoverage", kyr5::test::RunGermanCoverageTests},
         {"ReportTab", kyr5::test::RunReportTabTests},
         {"ValidationPanel", kyr5::test::RunValidationPanelTests},
+        {"WarmUpPage", kyr5::test::RunWarmUpPageTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

@@ -63,12 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzOwner Again;
     if (!Files.LoadFromXML(Resaved, "again.kyr1", Again))
         std::abort();
-    // A save stamps the file with the current second: when a second passes between the two
-    // saves, a save of the same records made right after must match.
-    const std::vector<std::uint8_t> AgainBytes =
-        Files.MeasurementFileBytes("again.kyr1", Again).Bytes();
-    if (AgainBytes != ResavedBytes &&
-        AgainBytes != Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes())
-        std::abort();
-    return 0;
+    // A save stamps the file with the current second, so two saves compare only when made in
+    // the same second: on a busy machine a second may pass between any two, so the pair is
+    // saved again a few times before a difference counts.
+    if (Files.MeasurementFileBytes("again.kyr1", Again).Bytes() == ResavedBytes)
+        return 0;
+    for (int Attempt = 0; Attempt < 5; ++Attempt) {
+        const std::vector<std::uint8_t> ReloadedBytes =
+            Files.MeasurementFileBytes("again.kyr1", Reloaded).Bytes();
+        if (Files.MeasurementFileBytes("again.kyr1", Again).Bytes() == ReloadedBytes)
+            return 0;
+    }
+    std::abort();
 }

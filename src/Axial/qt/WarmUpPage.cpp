@@ -62,6 +62,15 @@ QString TWarmUpPage::Tr(const char* key, const char* english) const {
                                     : QString::fromUtf8(english);
 }
 
+// A drift rate in the display unit, fine enough to tell rates around 1 um/min apart
+// whatever the unit (0,00120 mm, 0,05 mil).
+QString TWarmUpPage::Rate(double umPerMin) const {
+    const TUnit unit = Unit();
+    const double value = FContext.Converter->ConvertDistance(unit, umPerMin);
+    const bool fine = unit == TUnit::_um || unit == TUnit::_mils;
+    return ToQ(Format(fine ? "%.2f" : "%.5f", value));
+}
+
 TUnit TWarmUpPage::Unit() const {
     return FContext.DisplayUnit ? FContext.DisplayUnit() : TUnit::_um;
 }
@@ -203,14 +212,11 @@ void TWarmUpPage::Draw() {
     const double margin = std::max((high - low) * 0.1, converter.ConvertDistance(unit, 0.5));
     FAxisPosition->setRange(low - margin, high + margin);
 
-    const QString perMinute = QStringLiteral("/min");
+    const QString perMinute = QStringLiteral(" ") + ToQ(converter.UnitToStr(unit)) + "/min";
     lblDriftRate->setText(Tr("DriftRate", "Drift rate") + QStringLiteral(": ") +
-                          ToQ(converter.DistanceAndUnitToStr(unit, status.RateUmPerMin)) +
-                          perMinute + QStringLiteral("   (X ") +
-                          ToQ(converter.DistanceAndUnitToStr(unit, status.RateXUmPerMin)) +
-                          perMinute + QStringLiteral(", Y ") +
-                          ToQ(converter.DistanceAndUnitToStr(unit, status.RateYUmPerMin)) +
-                          perMinute + QStringLiteral(")"));
+                          Rate(status.RateUmPerMin) + perMinute + QStringLiteral("   (X ") +
+                          Rate(status.RateXUmPerMin) + perMinute + QStringLiteral(", Y ") +
+                          Rate(status.RateYUmPerMin) + perMinute + QStringLiteral(")"));
     QString state;
     QString colour;
     if (status.Stable) {

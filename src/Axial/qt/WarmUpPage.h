@@ -46,6 +46,7 @@ private:
     void BuildChart();
     void Restart();
     TUnit Unit() const;
+    QString Rate(double umPerMin) const;
     QString Tr(const char* key, const char* english) const;
 
     TLiveMeasure::TContext FContext;
