@@ -190,7 +190,7 @@ TReportDocument SquarenessReport(const TReportOptions& o, TFileContents& first,
     ApplyInfo(o, data.Runs[1]);
     const TProfileSettings settings = Profile(o, TProfileMethod::LeastSquares);
     const nlohmann::json result =
-        EvaluateSquareness(runs[0], runs[1], settings, o.Adjustment, o.Files[0]);
+        EvaluateSquareness(runs[0], runs[1], settings, o.Adjustment, 0.0, o.Files[0]);
     data.Method = static_cast<int>(settings.Method);
     data.AlphaAsec = result["angle_arcsec"].get<double>();
     const nlohmann::json planes[2] = {result["runs"][0], result["runs"][1]};
