@@ -77,6 +77,11 @@ TProfileReport ProfileOf(const nlohmann::json& plane) {
     profile.StraightnessMm = plane["straightness_mm"].get<double>();
     if (plane["slope_mm_per_m"].is_number())
         profile.SlopeRad = std::atan(plane["slope_mm_per_m"].get<double>() / 1000.0);
+    if (plane["straightness_mm_u_k2"].is_number())
+        profile.StraightnessUMm = plane["straightness_mm_u_k2"].get<double>();
+    // The slope's uncertainty as an angle: mm/m and radians agree to first order here.
+    if (plane["slope_mm_per_m_u_k2"].is_number())
+        profile.SlopeURad = plane["slope_mm_per_m_u_k2"].get<double>() / 1000.0;
     return profile;
 }
 
@@ -193,6 +198,8 @@ TReportDocument SquarenessReport(const TReportOptions& o, TFileContents& first,
         EvaluateSquareness(runs[0], runs[1], settings, o.Adjustment, 0.0, o.Files[0]);
     data.Method = static_cast<int>(settings.Method);
     data.AlphaAsec = result["angle_arcsec"].get<double>();
+    if (result["angle_arcsec_u_k2"].is_number())
+        data.AlphaUAsec = result["angle_arcsec_u_k2"].get<double>();
     const nlohmann::json planes[2] = {result["runs"][0], result["runs"][1]};
     data.Profiles[0] = ProfileOf(planes[0]);
     data.Profiles[1] = ProfileOf(planes[1]);
