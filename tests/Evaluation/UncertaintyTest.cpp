@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <locale>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -37,6 +38,7 @@ TPoints ReadNorris() {
             continue;
         }
         std::istringstream Fields(Line);
+        Fields.imbue(std::locale::classic()); // the file's decimal point, in any locale
         double y = 0.0;
         double x = 0.0;
         if (InData && Fields >> y >> x)
