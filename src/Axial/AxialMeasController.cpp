@@ -4,6 +4,7 @@
 
 #include "Common/Log.h"
 #include "Common/ServiceMode.h"
+#include "Evaluation/Uncertainty.h"
 
 namespace kyr5 {
 
@@ -95,8 +96,7 @@ void TAxialMeasController::RecordCut(const TSeriesData& Recording, const TAxialC
 
 void TAxialMeasController::StoreTrend(TTrendMethod Method, bool IsX, double SlopeMMOverM,
                                       double Offset) {
-    const TUnit Unit = FDevices.DeviationDisplayUnit ? FDevices.DeviationDisplayUnit() : TUnit::_um;
-    const double Converted = FConverter.ConvertDistance(Unit, Offset);
+    const double Converted = OffsetInDisplayUnit(Offset);
     TAxialTrends& T = FTrends;
     switch (Method) {
     case TTrendMethod::_tm_least_squares:
@@ -137,6 +137,29 @@ double TAxialMeasController::getXOffset(int idx) const {
 double TAxialMeasController::getYOffset(int idx) const {
     const TAxialTrends T = Trends();
     return ByMethod(idx, T.YEndPointsOffset, T.YLeastSquareOffset, T.YMinimumZoneOffset);
+}
+
+double TAxialMeasController::OffsetInDisplayUnit(double Offset) const {
+    const TUnit Unit = FDevices.DeviationDisplayUnit ? FDevices.DeviationDisplayUnit() : TUnit::_um;
+    return FConverter.ConvertDistance(Unit, Offset);
+}
+
+// The centres are in millimetres against Z in millimetres: a dimensionless slope is
+// 1000 mm/m.
+double TAxialMeasController::getXSlopeUncertainty(int idx) const {
+    return ExpandedUncertainty(TrendUncertainty(idx, true).Slope * 1000.0);
+}
+
+double TAxialMeasController::getYSlopeUncertainty(int idx) const {
+    return ExpandedUncertainty(TrendUncertainty(idx, false).Slope * 1000.0);
+}
+
+double TAxialMeasController::getXOffsetUncertainty(int idx) const {
+    return OffsetInDisplayUnit(ExpandedUncertainty(TrendUncertainty(idx, true).Offset));
+}
+
+double TAxialMeasController::getYOffsetUncertainty(int idx) const {
+    return OffsetInDisplayUnit(ExpandedUncertainty(TrendUncertainty(idx, false).Offset));
 }
 
 } // namespace kyr5

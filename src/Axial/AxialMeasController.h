@@ -39,6 +39,12 @@ public:
     double getXOffset(int idx) const;
     double getYOffset(int idx) const;
     TAxialTrends Trends() const;
+    // Expanded uncertainties (k = 2) of the trends, by the same method index: slopes in
+    // mm/m, offsets in the deviation display unit; 0 where there is no trend.
+    double getXSlopeUncertainty(int idx) const;
+    double getYSlopeUncertainty(int idx) const;
+    double getXOffsetUncertainty(int idx) const;
+    double getYOffsetUncertainty(int idx) const;
 
 protected:
     TDPoint3D CapturePoint(const TXYDataValues& Values, double Z) const override;
@@ -50,6 +56,7 @@ protected:
 
 private:
     void RecordCut(const TSeriesData& Recording, const TAxialCut& Cut);
+    double OffsetInDisplayUnit(double Offset) const;
 
     TUnitConverter1 FConverter;
     TAxialTrends FTrends; // guarded by the series lock

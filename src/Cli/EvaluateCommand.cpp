@@ -9,6 +9,7 @@
 #include "Cli/Commands.h"
 #include "Cli/MeasurementSource.h"
 #include "Cli/ProfileEvaluation.h"
+#include "Evaluation/Uncertainty.h"
 
 namespace kyr5::cli {
 namespace {
@@ -20,12 +21,20 @@ struct TEvaluateOptions {
     std::string Noise = "weak";
     std::string Averaging; // "on", "off" or empty: the screen's default for the mode
     double Adjustment = 0.0;
+    double AdjustmentUncertainty = 0.0; // standard uncertainty, arc seconds
 };
 
 const std::vector<std::string> kMethods = {"end-points", "least-squares", "minimum-zone", "raw"};
 
 double TiltMMOverM(double radians) {
     return std::tan(radians) * 1000.0;
+}
+
+// The expanded uncertainty in mm/m of a tilt given in radians with its standard
+// uncertainty: d tan(t) / dt = 1 + tan(t)^2.
+double TiltUncertainty(double radians, double uRadians) {
+    const double t = std::tan(radians);
+    return ExpandedUncertainty(uRadians * (1.0 + t * t) * 1000.0);
 }
 
 // Axial and circular: every series is a circle; the controller evaluates them as the screen
@@ -45,15 +54,27 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
                           {"centre_x", s->XCenter},
                           {"centre_y", s->YCenter},
                           {"radius", s->Radius},
-                          {"circular_deviation", s->AbsoluteDeviationSmoothed()}});
+                          {"circular_deviation", s->AbsoluteDeviationSmoothed()},
+                          {"centre_x_u_k2", ExpandedUncertainty(s->XCenterUncertainty)},
+                          {"centre_y_u_k2", ExpandedUncertainty(s->YCenterUncertainty)},
+                          {"radius_u_k2", ExpandedUncertainty(s->RadiusUncertainty)}});
     const TCircleErrorMeasurement& circle = controller->CircleErrorController();
-    nlohmann::json result = {{"unit", mode == _mt_axial ? "mm" : "um"},
-                             {"averaging", controller->IsAveragingApplied()},
-                             {"series", series},
-                             {"tilt_mm_per_m",
-                              {{"total", TiltMMOverM(circle.SlopeInRadians())},
-                               {"axis_1", TiltMMOverM(circle.XSlopeInRadians())},
-                               {"axis_2", TiltMMOverM(circle.YSlopeInRadians())}}}};
+    nlohmann::json result = {
+        {"unit", mode == _mt_axial ? "mm" : "um"},
+        {"averaging", controller->IsAveragingApplied()},
+        {"series", series},
+        {"tilt_mm_per_m",
+         {{"total", TiltMMOverM(circle.SlopeInRadians())},
+          {"axis_1", TiltMMOverM(circle.XSlopeInRadians())},
+          {"axis_2", TiltMMOverM(circle.YSlopeInRadians())},
+          {"total_u_k2",
+           TiltUncertainty(circle.SlopeInRadians(), circle.SlopeInRadiansUncertainty())},
+          {"axis_1_u_k2",
+           TiltUncertainty(circle.XSlopeInRadians(), circle.XTrendUncertainty().SlopeAngle(
+                                                         std::tan(circle.XSlopeInRadians())))},
+          {"axis_2_u_k2",
+           TiltUncertainty(circle.YSlopeInRadians(), circle.YTrendUncertainty().SlopeAngle(
+                                                         std::tan(circle.YSlopeInRadians())))}}}};
     if (mode != _mt_axial)
         return result;
     const auto& axial = static_cast<const TAxialMeasController&>(*controller);
@@ -65,7 +86,11 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
                           {"x_slope_mm_per_m", axial.getXSlope(index)},
                           {"x_offset_um", axial.getXOffset(index)},
                           {"y_slope_mm_per_m", axial.getYSlope(index)},
-                          {"y_offset_um", axial.getYOffset(index)}});
+                          {"y_offset_um", axial.getYOffset(index)},
+                          {"x_slope_mm_per_m_u_k2", axial.getXSlopeUncertainty(index)},
+                          {"x_offset_um_u_k2", axial.getXOffsetUncertainty(index)},
+                          {"y_slope_mm_per_m_u_k2", axial.getYSlopeUncertainty(index)},
+                          {"y_offset_um_u_k2", axial.getYOffsetUncertainty(index)}});
     }
     result["trends"] = trends;
     return result;
@@ -92,7 +117,7 @@ nlohmann::json EvaluateSquarenessFiles(const TEvaluateOptions& o, TFileContents&
         throw BadInput(file, "squareness needs two runs: a file with two series or two files");
     }
     return EvaluateSquareness(runs[0], runs[1], ProfileSettings(o, TProfileMethod::LeastSquares),
-                              o.Adjustment, source);
+                              o.Adjustment, o.AdjustmentUncertainty, source);
 }
 
 TMeasurementType ChooseMode(const TEvaluateOptions& o, const TFileContents& contents) {
@@ -123,7 +148,8 @@ void RunEvaluate(const TEvaluateOptions& o, const TGlobalOptions& global) {
             RunPoints(contents), ProfileSettings(o, TProfileMethod::EndPoints), o.Files.front());
     else
         result = EvaluateSquarenessFiles(o, contents);
-    nlohmann::json document = {{"file", o.Files.front()}, {"mode", ModeName(mode)}};
+    nlohmann::json document = {
+        {"file", o.Files.front()}, {"mode", ModeName(mode)}, {"coverage_factor", kCoverageFactor}};
     if (mode == _mt_straightness || mode == _mt_squareness) {
         const TProfileSettings settings = ProfileSettings(
             o, mode == _mt_straightness ? TProfileMethod::EndPoints : TProfileMethod::LeastSquares);
@@ -171,6 +197,11 @@ void AddEvaluateCommand(CLI::App& app, const TGlobalOptions& global) {
         ->add_option("--adjustment", o->Adjustment,
                      "Squareness: adjustment error of the beam-turning optics [arcsec]")
         ->check(FiniteNumber())
+        ->capture_default_str();
+    evaluate
+        ->add_option("--adjustment-u", o->AdjustmentUncertainty,
+                     "Squareness: standard uncertainty of the adjustment error [arcsec]")
+        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     evaluate->callback([o, &global] { RunEvaluate(*o, global); });
 }

@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "Cli/CliError.h"
+#include "Converter/AngleConverter.h"
 #include "Evaluation/EvaluationError.h"
+#include "Evaluation/ProfileUncertainty.h"
+#include "Evaluation/Uncertainty.h"
 #include "Records/MeasurementData.h"
 #include "Squareness/SquarenessEvaluation.h"
 #include "Straightness/ReferenceFit.h"
@@ -30,10 +33,25 @@ statisticMethods SquarenessMethod(TProfileMethod method) {
     return sc_raw;
 }
 
+// Of tan(angle) x 1000 and of the angle in arc seconds, from the line's slope uncertainty.
+double SlopeMMOverMUncertainty(const std::optional<TProfileFit>& line,
+                               const TProfileUncertainty& u) {
+    return line ? u.Line.Slope * 1000.0 : 0.0;
+}
+
+double SlopeAsecUncertainty(const std::optional<TProfileFit>& line, const TProfileUncertainty& u) {
+    return line ? TAngleConverter().RadToASec(u.Line.SlopeAngle(std::tan(line->SlopeRad))) : 0.0;
+}
+
+// An expanded uncertainty, or null when there is none.
+nlohmann::json Expanded(bool valid, double standard) {
+    return valid ? nlohmann::json(ExpandedUncertainty(standard)) : nlohmann::json();
+}
+
 // A referred profile: its deviations (position, deviation) and their range; the line's
-// slope when there is one.
+// slope when there is one; the expanded uncertainties of both.
 nlohmann::json PlaneJson(const std::string& plane, const std::vector<TDPoint3D>& deviations,
-                         std::optional<TProfileFit> line) {
+                         std::optional<TProfileFit> line, const TProfileUncertainty& u) {
     nlohmann::json points = nlohmann::json::array();
     double lo = deviations.front().Y;
     double hi = lo;
@@ -51,7 +69,11 @@ nlohmann::json PlaneJson(const std::string& plane, const std::vector<TDPoint3D>&
             {"max_mm", hi},
             {"slope_mm_per_m", slope(line ? std::tan(line->SlopeRad) * 1000.0 : 0.0)},
             {"slope_arcsec", slope(line ? line->SlopeAsec : 0.0)},
-            {"deviations", points}};
+            {"deviations", points},
+            {"straightness_mm_u_k2", Expanded(u.Valid, u.Straightness)},
+            {"slope_mm_per_m_u_k2", Expanded(u.Valid && line, SlopeMMOverMUncertainty(line, u))},
+            {"slope_arcsec_u_k2", Expanded(u.Valid && line, SlopeAsecUncertainty(line, u))},
+            {"point_noise_mm", u.Valid ? nlohmann::json(u.PointNoise) : nlohmann::json()}};
 }
 
 // The points the evaluation fits: the run itself, or the run after noise reduction.
@@ -110,15 +132,22 @@ nlohmann::json EvaluateStraightness(const std::vector<TDPoint3D>& run,
         throw BadInput(source, "no straightness: " + EvaluationErrorText(error));
     // The slopes of the lines the deviations were referred to.
     nlohmann::json planes = nlohmann::json::array();
-    planes.push_back(PlaneJson("X", profiles[0], Line(settings.Method, RunProfile(points, true))));
-    planes.push_back(PlaneJson("Y", profiles[1], Line(settings.Method, RunProfile(points, false))));
+    for (int i = 0; i < 2; ++i) {
+        const bool takeX = i == 0;
+        const std::vector<TDPoint3D> profile = RunProfile(points, takeX);
+        const TProfileUncertainty u = ReferredProfileUncertainty(
+            static_cast<TLineReference>(settings.Method), profile,
+            profiles[static_cast<std::size_t>(i)], RunProfile(run, takeX));
+        planes.push_back(PlaneJson(takeX ? "X" : "Y", profiles[static_cast<std::size_t>(i)],
+                                   Line(settings.Method, profile), u));
+    }
     return {{"points", run.size()}, {"planes", planes}};
 }
 
 nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
                                   const std::vector<TDPoint3D>& second,
                                   const TProfileSettings& settings, double adjustmentAsec,
-                                  const std::string& source) {
+                                  double adjustmentUncertaintyAsec, const std::string& source) {
     if (first.size() < 2 || second.size() < 2)
         throw BadInput(source, "each squareness run needs at least 2 points");
     if (settings.Method == TProfileMethod::Raw)
@@ -129,10 +158,12 @@ nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
     input.alpha = input.Averaging ? settings.Noise : TairAlpha::_a_low;
     input.val = kSquarenessCustomAlpha;
     input.AdjustmentError = adjustmentAsec;
+    input.AdjustmentUncertainty = adjustmentUncertaintyAsec;
     const TSquarenessResult result = kyr5::EvaluateSquareness(first, second, input);
     if (result.Empty() || result.Residuals.size() != 2 || result.Values.size() != 4)
         throw BadInput(source, "no squareness: a reference line cannot be laid through a run");
     const double angle = result.Angle();
+    const TSquarenessUncertainty& u = result.Uncertainty;
     nlohmann::json runs = nlohmann::json::array();
     const std::vector<TDPoint3D>* measured[2] = {&first, &second};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -140,10 +171,13 @@ nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
         std::vector<TDPoint3D> deviations;
         for (const TDPoint3D& p : result.Residuals[i]->Serie)
             deviations.emplace_back(p.Z, p.X, 0.0);
-        const auto line =
-            Line(settings.Method,
-                 RunProfile(Smoothed(*measured[i], settings.Noise, kSquarenessCustomAlpha), true));
-        nlohmann::json run = PlaneJson("X", deviations, line);
+        const std::vector<TDPoint3D> profile =
+            RunProfile(Smoothed(*measured[i], settings.Noise, kSquarenessCustomAlpha), true);
+        const auto line = Line(settings.Method, profile);
+        nlohmann::json run = PlaneJson(
+            "X", deviations, line,
+            ReferredProfileUncertainty(static_cast<TLineReference>(settings.Method), profile,
+                                       deviations, RunProfile(*measured[i], true)));
         run["points"] = measured[i]->size();
         run["y_slope_rad"] = result.Values[2 + i];
         runs.push_back(run);
@@ -153,7 +187,12 @@ nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
             {"error_arcsec", angle - kRightAngleAsec},
             {"error_um_per_m", result.ErrorPerMetre()},
             {"adjustment_arcsec", adjustmentAsec},
-            {"runs", runs}};
+            {"runs", runs},
+            {"angle_arcsec_u_k2", Expanded(u.Valid, u.Angle)},
+            {"angle_deg_u_k2", Expanded(u.Valid, u.Angle / 3600.0)},
+            {"error_arcsec_u_k2", Expanded(u.Valid, u.Angle)},
+            {"error_um_per_m_u_k2", Expanded(u.Valid, u.Angle * kMicrometresPerMetrePerAsec)},
+            {"adjustment_arcsec_u_k2", ExpandedUncertainty(adjustmentUncertaintyAsec)}};
 }
 
 } // namespace kyr5::cli

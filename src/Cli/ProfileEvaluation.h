@@ -34,11 +34,11 @@ nlohmann::json EvaluateStraightness(const std::vector<TDPoint3D>& run,
 
 // Squareness of two travels: the slopes of both X profiles against the beam, the 90° of the
 // beam turn and the adjustment error of the optics (arc seconds) give the angle between the
-// axes. Raises ECliError (bad input) naming source when a run has fewer than 2 points, the
-// method is raw, or a fit fails.
+// axes; adjustmentUncertaintyAsec is the adjustment error's standard uncertainty. Raises ECliError
+// (bad input) naming source when a run has fewer than 2 points, the method is raw, or a fit fails.
 nlohmann::json EvaluateSquareness(const std::vector<TDPoint3D>& first,
                                   const std::vector<TDPoint3D>& second,
                                   const TProfileSettings& settings, double adjustmentAsec,
-                                  const std::string& source);
+                                  double adjustmentUncertaintyAsec, const std::string& source);
 
 } // namespace kyr5::cli

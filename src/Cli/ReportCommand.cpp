@@ -35,6 +35,7 @@ struct TReportOptions {
     std::string Noise = "weak";
     std::string Averaging;
     double Adjustment = 0.0;
+    double AdjustmentUncertainty = 0.0; // standard uncertainty, arc seconds
     std::string Language;
     std::string Logo;
     std::string Templates;
@@ -78,6 +79,11 @@ TProfileReport ProfileOf(const nlohmann::json& plane) {
     profile.StraightnessMm = plane["straightness_mm"].get<double>();
     if (plane["slope_mm_per_m"].is_number())
         profile.SlopeRad = std::atan(plane["slope_mm_per_m"].get<double>() / 1000.0);
+    if (plane["straightness_mm_u_k2"].is_number())
+        profile.StraightnessUMm = plane["straightness_mm_u_k2"].get<double>();
+    // The slope's uncertainty as an angle: mm/m and radians agree to first order here.
+    if (plane["slope_mm_per_m_u_k2"].is_number())
+        profile.SlopeURad = plane["slope_mm_per_m_u_k2"].get<double>() / 1000.0;
     return profile;
 }
 
@@ -190,10 +196,12 @@ TReportDocument SquarenessReport(const TReportOptions& o, TFileContents& first,
     ApplyInfo(o, data.Runs[0]);
     ApplyInfo(o, data.Runs[1]);
     const TProfileSettings settings = Profile(o, TProfileMethod::LeastSquares);
-    const nlohmann::json result =
-        EvaluateSquareness(runs[0], runs[1], settings, o.Adjustment, o.Files[0]);
+    const nlohmann::json result = EvaluateSquareness(runs[0], runs[1], settings, o.Adjustment,
+                                                     o.AdjustmentUncertainty, o.Files[0]);
     data.Method = static_cast<int>(settings.Method);
     data.AlphaAsec = result["angle_arcsec"].get<double>();
+    if (result["angle_arcsec_u_k2"].is_number())
+        data.AlphaUAsec = result["angle_arcsec_u_k2"].get<double>();
     const nlohmann::json planes[2] = {result["runs"][0], result["runs"][1]};
     data.Profiles[0] = ProfileOf(planes[0]);
     data.Profiles[1] = ProfileOf(planes[1]);
@@ -348,6 +356,11 @@ void AddReportCommand(CLI::App& app, const TGlobalOptions& global) {
     report->add_option("--averaging", o->Averaging, "Axial and circular averaging, as for evaluate")
         ->check(CLI::IsMember({"on", "off"}));
     report->add_option("--adjustment", o->Adjustment, "Squareness: adjustment error [arcsec]")
+        ->capture_default_str();
+    report
+        ->add_option("--adjustment-u", o->AdjustmentUncertainty,
+                     "Squareness: standard uncertainty of the adjustment error [arcsec]")
+        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     report->add_option("--lang", o->Language, "Language code of the report (default: en)");
     report->add_option("--logo", o->Logo, "Logo image; a missing file leaves the logo out");

@@ -6,6 +6,7 @@
 
 #include "Common/TolerantCompare.h"
 #include "Evaluation/TolerantSort.h"
+#include "Evaluation/Uncertainty.h"
 
 namespace kyr5 {
 
@@ -65,6 +66,9 @@ void TCircleErrorMeasurement::clearData() {
     FXZFittedPointList.clear();
     FYZFittedPointList.clear();
     FCentersAndZ.clear();
+    FCentreUncertainties.clear();
+    FXTrendUncertainty = FYTrendUncertainty = TLineUncertainty{};
+    FCircleUncertainty = TCircleUncertainty{};
     FSlopeInDegrees = FSlopeInMMOverM = 0.0;
     FXSlopeInMMOverM = FYSlopeInMMOverM = FXSlopeInRadians = FYSlopeInRadians = 0.0;
     FXDirectCoefficient = FYDirectCoefficient = FXFreeWord = FYFreeWord = 0.0;
@@ -86,7 +90,7 @@ bool TCircleErrorMeasurement::evaluateDataForAllSeries() {
             return false;
         }
     }
-    if (FSeriesData->size() >= 2 && !evaluateSlope(FCentersAndZ)) {
+    if (FSeriesData->size() >= 2 && !SlopeOfCentres()) {
         return Fail(FLastError, -1);
     }
     return true;
@@ -111,10 +115,36 @@ bool TCircleErrorMeasurement::evaluateDataForOneSeries(int SeriesNumber) {
 }
 
 bool TCircleErrorMeasurement::SlopeIfEnoughCentres() {
-    if (FSeriesData->size() >= 2 && FCentersAndZ.size() > 1 && !evaluateSlope(FCentersAndZ)) {
+    if (FSeriesData->size() >= 2 && FCentersAndZ.size() > 1 && !SlopeOfCentres()) {
         return Fail(FLastError, -1);
     }
     return true;
+}
+
+// The centre trend and its uncertainty: the trend's lines are least-squares lines through
+// the centres, whose Y values (the centres) carry the uncertainties of their circle fits.
+bool TCircleErrorMeasurement::SlopeOfCentres() {
+    if (!evaluateSlope(FCentersAndZ)) {
+        return false;
+    }
+    std::vector<double> uX;
+    std::vector<double> uY;
+    for (const TDPoint3D& u : FCentreUncertainties) {
+        uX.push_back(u.X);
+        uY.push_back(u.Y);
+    }
+    FXTrendUncertainty = PropagateLine(LeastSquaresWeights(FXZFittedPointList), uX);
+    FYTrendUncertainty = PropagateLine(LeastSquaresWeights(FYZFittedPointList), uY);
+    return true;
+}
+
+double TCircleErrorMeasurement::SlopeInRadiansUncertainty() const {
+    // The total tilt is arctan of the length of the two slopes.
+    const double ax = std::tan(FXSlopeInRadians);
+    const double ay = std::tan(FYSlopeInRadians);
+    const double Length =
+        MagnitudeUncertainty(ax, FXTrendUncertainty.Slope, ay, FYTrendUncertainty.Slope);
+    return Length / (1.0 + ax * ax + ay * ay);
 }
 
 bool TCircleErrorMeasurement::EvaluateSeries(int Index) {
@@ -129,6 +159,7 @@ bool TCircleErrorMeasurement::EvaluateSeries(int Index) {
     FXCenter = FCircleFitter.FX;
     FYCenter = FCircleFitter.FY;
     FRadius = FCircleFitter.FR;
+    FCircleUncertainty = CircleFitUncertainty(points, FXCenter, FYCenter, FRadius);
     if (!evaluateAngularErrorForSeries(points)) {
         return Fail(FCircleSmoother.LastError(), Index);
     }
@@ -137,6 +168,8 @@ bool TCircleErrorMeasurement::EvaluateSeries(int Index) {
     StoreIntoSeries(series);
     if (series.IsValid()) {
         FCentersAndZ.emplace_back(series.XCenter, series.YCenter, series.Z);
+        FCentreUncertainties.emplace_back(series.XCenterUncertainty, series.YCenterUncertainty,
+                                          0.0);
     }
     return true;
 }
@@ -177,6 +210,9 @@ void TCircleErrorMeasurement::StoreIntoSeries(TSeriesData& Series) const {
     Series.XCenter = FXCenter;
     Series.YCenter = FYCenter;
     Series.Z = FZ;
+    Series.XCenterUncertainty = FCircleUncertainty.XCenter;
+    Series.YCenterUncertainty = FCircleUncertainty.YCenter;
+    Series.RadiusUncertainty = FCircleUncertainty.Radius;
     Series.MaxDeviation = FMaxDeviation;
     Series.MinDeviation = FMinDeviation;
     Series.AngleForMaxDeviation = FAngleForMaxDeviation;

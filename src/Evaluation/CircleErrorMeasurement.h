@@ -5,9 +5,11 @@
 #include "Common/Point3D.h"
 #include "Evaluation/CircleFitter.h"
 #include "Evaluation/CircleSmoother.h"
+#include "Evaluation/CircleUncertainty.h"
 #include "Evaluation/EndedPointsMethod.h"
 #include "Evaluation/EvaluationError.h"
 #include "Evaluation/LeastSquareMethod.h"
+#include "Evaluation/LineUncertainty.h"
 #include "Evaluation/MinZone2DExtended.h"
 #include "Records/SeriesData.h"
 
@@ -55,6 +57,8 @@ public:
     const std::vector<TDPoint3D>& XZFittedPointList() const { return FXZFittedPointList; }
     const std::vector<TDPoint3D>& YZFittedPointList() const { return FYZFittedPointList; }
     const std::vector<TDPoint3D>& CentersAndZ() const { return FCentersAndZ; }
+    // Standard uncertainties (X, Y, 0) of the centres of CentersAndZ, same order.
+    const std::vector<TDPoint3D>& CentreUncertainties() const { return FCentreUncertainties; }
     TLeastSquareMethod& LeastSquareMethod() { return FLeastSquareMethod; }
     TEndedPointsMethod& EndedPointsMethod() { return FEndedPointsMethod; }
     TMinZone2DExtended& MinZoneMethod() { return FMinZoneMethod; }
@@ -67,6 +71,15 @@ public:
     double XSlopeInMMOverM() const { return FXSlopeInMMOverM; }
     double YSlopeInMMOverM() const { return FYSlopeInMMOverM; }
     double XSlopeInRadians() const { return FXSlopeInRadians; }
+    // Standard uncertainties of the centre trend's least-squares lines in X and in Y,
+    // propagated from the centres' uncertainties (slope dimensionless, offset in the
+    // centres' unit); invalid until a trend of the centres was evaluated.
+    const TLineUncertainty& XTrendUncertainty() const { return FXTrendUncertainty; }
+    const TLineUncertainty& YTrendUncertainty() const { return FYTrendUncertainty; }
+    // Of the total tilt SlopeInRadians.
+    double SlopeInRadiansUncertainty() const;
+    // Of the last evaluated circle.
+    const TCircleUncertainty& CircleUncertainty() const { return FCircleUncertainty; }
     double YSlopeInRadians() const { return FYSlopeInRadians; }
     double XDirectCoefficient() const { return FXDirectCoefficient; }
     double YDirectCoefficient() const { return FYDirectCoefficient; }
@@ -91,6 +104,7 @@ private:
     bool evaluateAngularErrorForSeries(const std::vector<TDPoint3D>& Points);
     void StoreIntoSeries(TSeriesData& Series) const;
     bool SlopeIfEnoughCentres();
+    bool SlopeOfCentres();
 
     TSeriesDataList* FSeriesData = nullptr;
     std::vector<TDPoint3D> FErrorCoordinatesInPolarDetectorList;
@@ -108,6 +122,10 @@ private:
     double FYSlopeInRadians = 0.0;
     double FXSlopeInRadians = 0.0;
     std::vector<TDPoint3D> FCentersAndZ;
+    std::vector<TDPoint3D> FCentreUncertainties;
+    TLineUncertainty FXTrendUncertainty;
+    TLineUncertainty FYTrendUncertainty;
+    TCircleUncertainty FCircleUncertainty;
     TCircleFitter FCircleFitter;
     TCircleSmoother FCircleSmoother;
     double FAngleRangeToSmooth = 5.0;

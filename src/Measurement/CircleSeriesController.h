@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -88,6 +89,11 @@ public:
     double CurrentMeasuringPosition() const;
     TMeasurementDetectorState MeasurementDetectorState() const;
     TCentreLists CentreLists() const;
+    // Standard uncertainty of a centre trend by method index (0 end points, 1 least
+    // squares, 2 minimum zone), propagated from the centres' uncertainties: the slope
+    // dimensionless, the offset in the centres' unit. Invalid for another index or before
+    // the trend was fitted.
+    TLineUncertainty TrendUncertainty(int idx, bool IsX) const;
     // The circle evaluation; main thread, while no stop completes.
     const TCircleErrorMeasurement& CircleErrorController() const { return FCircleErrorController; }
     TImportExportDataController& ImportExportDataController() {
@@ -133,10 +139,14 @@ private:
     void refreshCenterLists();
     void evaluateStatistics();
     void FitLine(TTrendMethod Method, bool IsX, const TPointList& Centres, TPointList& Fitted);
+    TLineUncertainty CentreTrendUncertainty(TTrendMethod Method, bool IsX,
+                                            const TPointList& Centres,
+                                            const TPointList& Fitted) const;
     void ClearAllLocked();
 
     TCircleErrorMeasurement FCircleErrorController;
     TPointList FXZPointList, FYZPointList;
+    std::array<TLineUncertainty, 6> FTrendUncertainties; // guarded by the series lock
     TPointList FLSMXZPointList, FLSMYZPointList;
     TPointList FEPXZPointList, FEPYZPointList;
     TPointList FMZXZPointList, FMZYZPointList;

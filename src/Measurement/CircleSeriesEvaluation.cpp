@@ -8,6 +8,15 @@
 
 namespace kyr5 {
 
+namespace {
+
+// The place of a trend's uncertainty: X then Y per method index.
+std::size_t TrendSlot(int Method, bool IsX) {
+    return static_cast<std::size_t>(Method) * 2 + (IsX ? 0 : 1);
+}
+
+} // namespace
+
 void TCircleSeriesController::clearData() {
     std::lock_guard Lock(FSeriesLock);
     ClearAllLocked();
@@ -24,6 +33,7 @@ void TCircleSeriesController::ClearAllLocked() {
     for (TPointList* List : {&FXZPointList, &FYZPointList, &FLSMXZPointList, &FLSMYZPointList,
                              &FEPXZPointList, &FEPYZPointList, &FMZXZPointList, &FMZYZPointList})
         List->clear();
+    FTrendUncertainties = {};
     ClearTrends();
 }
 
@@ -130,6 +140,7 @@ void TCircleSeriesController::evaluateStatistics() {
     for (TPointList* List : {&FLSMXZPointList, &FLSMYZPointList, &FEPXZPointList, &FEPYZPointList,
                              &FMZXZPointList, &FMZYZPointList})
         List->clear();
+    FTrendUncertainties = {};
     FitLine(TTrendMethod::_tm_least_squares, true, FXZPointList, FLSMXZPointList);
     FitLine(TTrendMethod::_tm_least_squares, false, FYZPointList, FLSMYZPointList);
     FitLine(TTrendMethod::_tm_end_points, true, FXZPointList, FEPXZPointList);
@@ -177,6 +188,34 @@ void TCircleSeriesController::FitLine(TTrendMethod Method, bool IsX, const TPoin
         Slope = Offset = 0;
     }
     StoreTrend(Method, IsX, Slope, Offset);
+    if (Ok)
+        FTrendUncertainties[TrendSlot(static_cast<int>(Method), IsX)] =
+            CentreTrendUncertainty(Method, IsX, Centres, Fitted);
+}
+
+// The trend line's weights on the centres and the centres' uncertainties from their circle
+// fits; the minimum zone finds its supporting centres from the fitted deviations.
+TLineUncertainty TCircleSeriesController::CentreTrendUncertainty(TTrendMethod Method, bool IsX,
+                                                                 const TPointList& Centres,
+                                                                 const TPointList& Fitted) const {
+    const TPointList& Uncertainties = FCircleErrorController.CentreUncertainties();
+    if (Uncertainties.size() != Centres.size())
+        return {};
+    std::vector<double> uCentre;
+    for (const TDPoint3D& u : Uncertainties)
+        uCentre.push_back(IsX ? u.X : u.Y);
+    std::vector<double> Deviations;
+    for (const TDPoint3D& P : Fitted)
+        Deviations.push_back(P.Y);
+    return PropagateLine(ReferenceWeights(static_cast<TLineReference>(Method), Centres, Deviations),
+                         uCentre);
+}
+
+TLineUncertainty TCircleSeriesController::TrendUncertainty(int idx, bool IsX) const {
+    if (idx < 0 || idx > 2)
+        return {};
+    std::lock_guard Lock(FSeriesLock);
+    return FTrendUncertainties[TrendSlot(idx, IsX)];
 }
 
 bool TCircleSeriesController::checkIfDataSaved() const {

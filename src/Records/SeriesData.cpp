@@ -78,6 +78,7 @@ void TSeriesData::ClearUnlocked() {
     SeriesNumber = 0;
     Radius = 0.0;
     XCenter = 0.0;
+    XCenterUncertainty = YCenterUncertainty = RadiusUncertainty = 0.0;
     YCenter = 0.0;
     Z = 0.0;
     XCenterCompensated = 0.0;
@@ -119,6 +120,9 @@ void TSeriesData::Assign(const TSeriesData& Series) {
     SeriesNumber = Series.SeriesNumber;
     Radius = Series.Radius;
     XCenter = Series.XCenter;
+    XCenterUncertainty = Series.XCenterUncertainty;
+    YCenterUncertainty = Series.YCenterUncertainty;
+    RadiusUncertainty = Series.RadiusUncertainty;
     YCenter = Series.YCenter;
     Z = Series.Z;
     XCenterCompensated = Series.XCenterCompensated;

@@ -120,6 +120,11 @@ public:
     double XCenterCompensated = 0.0;
     double YCenterCompensated = 0.0;
     double Z = 0.0;
+    // Standard uncertainties of the fitted circle, from its scatter; evaluated, not stored
+    // in files.
+    double XCenterUncertainty = 0.0;
+    double YCenterUncertainty = 0.0;
+    double RadiusUncertainty = 0.0;
 
 private:
     void ClearUnlocked();

@@ -68,10 +68,13 @@ struct TCircleReportData {
 };
 
 // A straightness or squareness profile's result: its straightness and the slope of its
-// reference line (none for raw data).
+// reference line (none for raw data), each with its expanded uncertainty (k = 2) when the
+// evaluation gave one.
 struct TProfileReport {
     double StraightnessMm = 0;
     std::optional<double> SlopeRad;
+    std::optional<double> StraightnessUMm;
+    std::optional<double> SlopeURad;
 };
 
 struct TStraightnessReportData {
@@ -89,7 +92,8 @@ struct TSquarenessReportData {
     TMeasurementInfo Runs[2];
     TProfileReport Profiles[2];
     int Method = 1;
-    double AlphaAsec = 324000; // angle between the axes
+    double AlphaAsec = 324000;        // angle between the axes
+    std::optional<double> AlphaUAsec; // its expanded uncertainty (k = 2)
 };
 
 // Two axial measurements compared: the trend slopes (mm/m) of their centres in X and Y.

@@ -1,5 +1,6 @@
 // The straightness, squareness and coaxiality reports.
 #include <cmath>
+#include <functional>
 
 #include "Common/Format.h"
 #include "Converter/UnitConverterBase.h"
@@ -44,18 +45,34 @@ TReportValues TReportAssembly::ChartsPageValues(const std::string& Chart, int Me
     return charts;
 }
 
-// "X: straightness 3,2 µm, slope 0,012 mm/m" per profile, one line each.
+namespace {
+
+// " ± U (k = 2)" behind a value, U formatted as the value; nothing without an uncertainty.
+std::string PlusU(const std::optional<double>& U, const std::function<std::string(double)>& Text) {
+    return U ? " \xc2\xb1 " + Text(*U) + " (k = 2)" : std::string();
+}
+
+} // namespace
+
+// "X: straightness 3,2 µm ± 1,1 µm (k = 2), slope 0,012 mm/m ± 0,004 mm/m (k = 2)" per
+// profile, one line each.
 std::string TReportAssembly::ProfileResults(const TProfileReport Profiles[2], const char* First,
                                             const char* Second) const {
     const TUnitConverterBase& c = *FSettings.MmConverter;
     std::string text;
     const char* names[2] = {First, Second};
     for (int i = 0; i < 2; ++i) {
+        const auto distance = [&](double v) {
+            return c.DistanceAndUnitToStr(FSettings.Deviation, v);
+        };
+        const auto slope = [&](double v) {
+            return c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, v);
+        };
         text += std::string(names[i]) + ": " + Tr("StraightnessValue", "straightness") + " " +
-                c.DistanceAndUnitToStr(FSettings.Deviation, Profiles[i].StraightnessMm);
+                distance(Profiles[i].StraightnessMm) + PlusU(Profiles[i].StraightnessUMm, distance);
         if (Profiles[i].SlopeRad)
-            text += ", " + Tr("SlopeValue", "slope") + " " +
-                    c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, *Profiles[i].SlopeRad);
+            text += ", " + Tr("SlopeValue", "slope") + " " + slope(*Profiles[i].SlopeRad) +
+                    PlusU(Profiles[i].SlopeURad, slope);
         if (i == 0)
             text += "\r\n";
     }
@@ -152,8 +169,12 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
     const std::string subtitle =
         Tr("straightnessChart", "Straightness") + " - " + MethodName(Data.Method, *FSettings.Lang) +
         " - " +
-        Format("%s: %s / %s", Tr("SquarenessError", "Squareness error"),
-               c.AngleAndUnitToStr(FSettings.AngleDeviation, Data.AlphaAsec), perDistance);
+        Format(
+            "%s: %s / %s", Tr("SquarenessError", "Squareness error"),
+            c.AngleAndUnitToStr(FSettings.AngleDeviation, Data.AlphaAsec) +
+                PlusU(Data.AlphaUAsec,
+                      [&](double v) { return c.AngleAndUnitToStr(FSettings.AngleDeviation, v); }),
+            perDistance);
     const std::string results = ProfileResults(Data.Profiles, "1", "2");
     // "[Date]" and "[Time]" keep the print date and time: a print date line without them
     // would tell the reader nothing.

@@ -1,12 +1,15 @@
 #include "Squareness/SquarenessEvaluation.h"
 
+#include <cmath>
 #include <spdlog/spdlog.h>
 
 #include "Common/Log.h"
+#include "Converter/AngleConverter.h"
 #include "Converter/ConverterUnit1.h"
 #include "Evaluation/EndedPointsMethod.h"
 #include "Evaluation/LeastSquareMethod.h"
 #include "Evaluation/MinZone2DExtended.h"
+#include "Evaluation/ProfileUncertainty.h"
 
 namespace kyr5 {
 
@@ -57,6 +60,16 @@ bool Sources(const std::vector<TDPoint3D>& Serie, const TSquarenessEvaluationInp
     return false;
 }
 
+// The slope uncertainty of a fitted profile in arc seconds.
+double SlopeUncertaintyAsec(statisticMethods Method, const std::vector<TDPoint3D>& Fitted,
+                            const TProfileFit& Fit, const std::vector<TDPoint3D>& Measured) {
+    const TProfileUncertainty u = ReferredProfileUncertainty(static_cast<TLineReference>(Method),
+                                                             Fitted, Fit.Deviations, Measured);
+    if (!u.Valid)
+        return 0.0;
+    return TAngleConverter().RadToASec(u.Line.SlopeAngle(std::tan(Fit.SlopeRad)));
+}
+
 } // namespace
 
 TProfileFit FitProfile(statisticMethods Method, const std::vector<TDPoint3D>& Profile) {
@@ -92,10 +105,18 @@ TSquarenessResult EvaluateSquareness(const std::vector<TDPoint3D>& Serie0,
     std::vector<TDPoint3D> Q;
     if (!Sources(Serie0, Input, P) || !Sources(Serie1, Input, Q))
         return Result;
-    const TProfileFit First = FitProfile(Input.Method, Profile(P, false));
-    const TProfileFit Second = FitProfile(Input.Method, Profile(Q, false));
+    const std::vector<TDPoint3D> ProfileP = Profile(P, false);
+    const std::vector<TDPoint3D> ProfileQ = Profile(Q, false);
+    const TProfileFit First = FitProfile(Input.Method, ProfileP);
+    const TProfileFit Second = FitProfile(Input.Method, ProfileQ);
     if (!First.Fitted || !Second.Fitted)
         return Result;
+    TSquarenessUncertainty& u = Result.Uncertainty;
+    u.Slope[0] = SlopeUncertaintyAsec(Input.Method, ProfileP, First, Profile(Serie0, false));
+    u.Slope[1] = SlopeUncertaintyAsec(Input.Method, ProfileQ, Second, Profile(Serie1, false));
+    u.Angle = std::sqrt(u.Slope[0] * u.Slope[0] + u.Slope[1] * u.Slope[1] +
+                        Input.AdjustmentUncertainty * Input.AdjustmentUncertainty);
+    u.Valid = std::isfinite(u.Angle);
 
     const TUnitConverter1 Converter;
     const double A = First.SlopeAsec + Second.SlopeAsec + Input.AdjustmentError + kRightAngleAsec;

@@ -23,6 +23,14 @@ inline constexpr double kRightAngleAsec = 324000.0;
 // Micrometres per metre of one arc second, as the squareness error is reported.
 inline constexpr double kMicrometresPerMetrePerAsec = 4.84813;
 
+// Standard uncertainties of the squareness figures, arc seconds: of each run's slope
+// against the beam and of the angle between the axes.
+struct TSquarenessUncertainty {
+    bool Valid = false;
+    double Slope[2] = {0.0, 0.0};
+    double Angle = 0.0;
+};
+
 // What the squareness evaluation gives, both lists empty when there is no result.
 struct TSquarenessResult {
     // The deviations of each run from its reference line: points (deviation, 0, position),
@@ -31,6 +39,9 @@ struct TSquarenessResult {
     // The angle between the axes (arc seconds), the squareness error (micrometres per
     // metre), the Y slope of run 0 and of run 1 (radians).
     std::vector<double> Values;
+    // The angle's slopes from each run's point scatter and the adjustment error's own
+    // uncertainty, combined as uncorrelated inputs of A = s1 + s2 + adjustment + 90 degrees.
+    TSquarenessUncertainty Uncertainty;
 
     bool Empty() const { return Residuals.empty() || Values.empty(); }
     double Angle() const { return Values.at(0); }
@@ -41,8 +52,9 @@ struct TSquarenessEvaluationInput {
     statisticMethods Method = sc_leastsquareness;
     bool Averaging = false; // smooth the runs before the X profiles are fitted
     TairAlpha alpha = TairAlpha::_a_low;
-    double val = -1.0;            // the custom smoothing strength
-    double AdjustmentError = 0.0; // of the beam-turning optic, arc seconds
+    double val = -1.0;                  // the custom smoothing strength
+    double AdjustmentError = 0.0;       // of the beam-turning optic, arc seconds
+    double AdjustmentUncertainty = 0.0; // its standard uncertainty, arc seconds
 };
 
 // A profile (position, reading, 0) fitted with one reference line.

@@ -11,6 +11,7 @@
 #include "Converter/ConverterUnit1.h"
 #include "Device/XYData.h"
 #include "Evaluation/EvaluationError.h"
+#include "Evaluation/ProfileUncertainty.h"
 #include "Files/FileController.h"
 #include "Records/DateTime.h"
 #include "Records/MeasurementConfig.h"
@@ -80,6 +81,9 @@ public:
     // empty with fewer than 3 points, an unknown method or a reference line that cannot be
     // laid (LastEvaluationError tells which).
     std::vector<TPointList> getFinishedMeasurement();
+    // The uncertainties of the X and Y profiles of the last getFinishedMeasurement (none
+    // when it gave no profiles; invalid entries for raw data without scatter).
+    std::vector<TProfileUncertainty> FinishedUncertainty() const;
 
     // The screen's dialogs (made with the filters above). Loading replaces the data only
     // when the file was read; a cancelled or failed load keeps them. Both refuse (false)
@@ -145,6 +149,7 @@ private:
     long long FPlannedPoints = 0;
     TStraightnessStartRefusal FStartRefusal = TStraightnessStartRefusal::_ssr_none;
     TEvaluationError FLastEvaluationError = TEvaluationError::_ee_none;
+    std::vector<TProfileUncertainty> FFinishedUncertainty; // guarded by FLock
 };
 
 } // namespace kyr5

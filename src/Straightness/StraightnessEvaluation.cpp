@@ -28,7 +28,12 @@ TairAlpha AirAlphaOf(int FavrgType) {
 
 std::vector<TPointList> TStraightnessController::getFinishedMeasurement() {
     FLastEvaluationError = TEvaluationError::_ee_none;
+    {
+        std::lock_guard Lock(FLock);
+        FFinishedUncertainty.clear();
+    }
     TPointList Source = Serie();
+    const TPointList Measured = Source;
     // The stored series decides, not the reduced one.
     if (Source.size() < 3) {
         FLastEvaluationError = TEvaluationError::_ee_too_few_points;
@@ -51,7 +56,19 @@ std::vector<TPointList> TStraightnessController::getFinishedMeasurement() {
                    EvaluationErrorText(FLastEvaluationError));
         return {};
     }
+    std::vector<TProfileUncertainty> Uncertainty;
+    for (int i = 0; i < 2; ++i)
+        Uncertainty.push_back(ReferredProfileUncertainty(
+            static_cast<TLineReference>(FSettings.FmethodChoice), RunProfile(Source, i == 0),
+            Result[static_cast<std::size_t>(i)], RunProfile(Measured, i == 0)));
+    std::lock_guard Lock(FLock);
+    FFinishedUncertainty = std::move(Uncertainty);
     return Result;
+}
+
+std::vector<TProfileUncertainty> TStraightnessController::FinishedUncertainty() const {
+    std::lock_guard Lock(FLock);
+    return FFinishedUncertainty;
 }
 
 void TStraightnessController::CopyDataTo(TMeasurementData& Data) const {

@@ -147,6 +147,46 @@ TEST(CliEvaluate, SquarenessAngleAndError) {
     EXPECT_THAT(human.Out, testing::HasSubstr("324001.50 arcsec (90.00042 deg)"));
 }
 
+// The expanded uncertainties (k = 2) beside the figures, worked by hand for the bump of
+// straightness.csv: the X profile is the line 0.2 mm/m plus 0.004 mm at 20 mm. Its second
+// differences are -0.002, 0.004, -0.002 and six zeros, so the point scatter is
+// s = sqrt(24e-6 / 1.5 / 9) = 1.3333e-3 mm. End points: u(a) = s sqrt(2) / 100 mm; the range
+// runs from the first point to the bump, c = (-0.8, 1 at the bump, -0.2 at the last point),
+// u(t) = s sqrt(1.68).
+TEST(CliEvaluate, UncertaintiesBesideTheFigures) {
+    const json r = RunJson("evaluate --mode straightness --noise off straightness.csv");
+    EXPECT_EQ(r["coverage_factor"], 2.0);
+    const json& x = r["planes"][0];
+    const double s = std::sqrt(24e-6 / 1.5 / 9.0);
+    EXPECT_NEAR(x["point_noise_mm"].get<double>(), s, 1e-12);
+    EXPECT_NEAR(x["straightness_mm_u_k2"].get<double>(), 2.0 * s * std::sqrt(1.68), 1e-12);
+    EXPECT_NEAR(x["slope_mm_per_m_u_k2"].get<double>(), 2.0 * s * std::sqrt(2.0) / 100 * 1000,
+                1e-9);
+    // The Y profile is an exact line: nothing scatters.
+    EXPECT_NEAR(r["planes"][1]["straightness_mm_u_k2"].get<double>(), 0.0, 1e-12);
+    EXPECT_TRUE(RunJson("evaluate --mode straightness --noise off --method raw straightness.csv")
+                    ["planes"][0]["slope_mm_per_m_u_k2"]
+                        .is_null());
+
+    // Squareness of exact lines: only the adjustment error's own uncertainty remains.
+    const json q = RunJson("evaluate --mode squareness --adjustment 0.5 --adjustment-u 0.3 "
+                           "squareness.csv");
+    EXPECT_NEAR(q["angle_arcsec_u_k2"].get<double>(), 0.6, 1e-6);
+    EXPECT_NEAR(q["error_um_per_m_u_k2"].get<double>(), 0.6 * 4.84813, 1e-5);
+    EXPECT_NEAR(q["adjustment_arcsec_u_k2"].get<double>(), 0.6, 1e-12);
+    EXPECT_EQ(RunCli("evaluate --mode squareness --adjustment-u -1 squareness.csv").Code, 2);
+
+    // Axial: exact circles, so every uncertainty is (nearly) zero, but each is there.
+    const json a = RunJson("evaluate --mode axial axial_circles.txt");
+    for (const char* key : {"centre_x_u_k2", "centre_y_u_k2", "radius_u_k2"})
+        EXPECT_NEAR(a["series"][0][key].get<double>(), 0.0, 1e-9) << key;
+    for (const char* key : {"total_u_k2", "axis_1_u_k2", "axis_2_u_k2"})
+        EXPECT_NEAR(a["tilt_mm_per_m"][key].get<double>(), 0.0, 1e-6) << key;
+    EXPECT_TRUE(a["trends"][1]["x_offset_um_u_k2"].is_number());
+    const TRun human = RunCli("evaluate --mode straightness --noise off straightness.csv");
+    EXPECT_THAT(human.Out, testing::HasSubstr("X straightness: 0.0040 mm ± 0.0035 mm (k = 2)"));
+}
+
 // A CSV table becomes a straightness file with the set-up given; info reads it back and
 // its set-up (with the capture method, which files do not keep) drives the Fanuc program,
 // which equals the program written out by hand.

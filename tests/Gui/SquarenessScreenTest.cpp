@@ -269,6 +269,19 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     QVERIFY2(std::abs(perMetre - kSquarenessAsec * kMicrometresPerMetrePerAsec) <
                  0.5 * kMicrometresPerMetrePerAsec,
              qPrintable(frame->DataLabel->text()));
+    // Beside it the expanded uncertainty (k = 2): two slopes over 301 points 1 mm apart,
+    // Sxx = 301 (301^2 - 1) / 12 mm^2, each u = s / sqrt(Sxx); with s = 0.4 um that is
+    // U = 2 sqrt(2) s / sqrt(Sxx) = 0.75 um/m. The scatter estimated from the readings (the
+    // detector's whole-micrometre steps add to it) may lie between 0.32 and 0.64 um.
+    const auto uMatch =
+        QRegularExpression(QStringLiteral("m/m \u00b1 ([0-9,]+) [µμ]m/m \\(k = 2\\)$"))
+            .match(frame->DataLabel->text());
+    QVERIFY2(uMatch.hasMatch(), qPrintable(frame->DataLabel->text()));
+    const double shownU = Number(uMatch.captured(1));
+    const double perSigmaUm =
+        2.0 * std::sqrt(2.0) / std::sqrt(301.0 * (301.0 * 301.0 - 1) / 12.0) * 1e3;
+    QVERIFY2(shownU > 0.32 * perSigmaUm && shownU < 0.64 * perSigmaUm,
+             qPrintable(frame->DataLabel->text()));
     QCOMPARE(frame->FirstAxis->PointCount(), 301);
     QCOMPARE(frame->SecondAxis->PointCount(), 301);
     QVERIFY(frame->Yangles->text().contains(QStringLiteral("First serie")));

@@ -245,6 +245,22 @@ void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheI
         QVERIFY2(std::abs(shownValue - value) < 0.07, qPrintable(result));
         QVERIFY(value > 10); // the injected profile is far above the noise
     }
+    // Beside it, the expanded uncertainty of each plane, as the controller evaluated it:
+    // above zero (the simulated spot scatters) and far below the injected profile.
+    const QString uText = frame->lblResultUncertainty->text();
+    const auto uMatch =
+        QRegularExpression(QStringLiteral("^Uncertainty \u00b1 U \\(k = 2\\): X ([-0-9.,]+)  "
+                                          "Y ([-0-9.,]+) \\[µm\\]$"))
+            .match(uText);
+    QVERIFY2(uMatch.hasMatch(), qPrintable(uText));
+    const std::vector<TProfileUncertainty> u = view.Controller().FinishedUncertainty();
+    QCOMPARE(u.size(), std::size_t{2});
+    for (int plane = 0; plane < 2; ++plane) {
+        const double shownU = uMatch.captured(plane + 1).replace(',', '.').toDouble();
+        const double expectedU = 2.0 * u[static_cast<std::size_t>(plane)].Straightness * 1000;
+        QVERIFY2(std::abs(shownU - expectedU) < 0.051, qPrintable(uText));
+        QVERIFY2(expectedU > 0.0 && expectedU < 10.0, qPrintable(uText));
+    }
     SaveScreenshots(frame);
 }
 

@@ -211,5 +211,34 @@ TEST_F(ReportAssemblyTest, StraightnessPointTableOnlyWhenIncluded) {
     EXPECT_NE(last.find("120\n1190.000\n119.0\n-59.5"), std::string::npos) << last;
 }
 
+// The results line of each profile carries the expanded uncertainty where the evaluation
+// gave one, in the display units of the value; the angle of the squareness report too.
+TEST_F(ReportAssemblyTest, ProfileResultsShowTheirUncertainty) {
+    TStraightnessReportData data;
+    data.X.StraightnessMm = 0.0032;
+    data.X.SlopeRad = 0.000012;
+    data.X.StraightnessUMm = 0.0011;
+    data.X.SlopeURad = 0.000004;
+    data.Y.StraightnessMm = 0.002;
+    TReportAssembly assembly(Templates, Settings);
+    std::string text;
+    const TReportDocument doc = assembly.AssembleStraightnessReport(data);
+    for (std::size_t p = 0; p < doc.Pages.size(); ++p)
+        text += doc.PageText(p);
+    EXPECT_NE(text.find("X: straightness 3.2 µm ± 1.1 µm (k = 2), slope 0.012 mm/m ± 0.004 mm/m "
+                        "(k = 2)"),
+              std::string::npos)
+        << text;
+    // No uncertainty given: the value alone.
+    EXPECT_NE(text.find("Y: straightness 2.0 µm"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Y: straightness 2.0 µm ±"), std::string::npos) << text;
+
+    TSquarenessReportData square;
+    square.AlphaAsec = 324001.5;
+    square.AlphaUAsec = 0.6;
+    const TReportDocument sq = assembly.AssembleSquarenessReport(square);
+    EXPECT_NE(sq.PageText(1).find("± 0.6"), std::string::npos) << sq.PageText(1);
+}
+
 } // namespace
 } // namespace kyr5

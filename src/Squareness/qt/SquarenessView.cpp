@@ -17,6 +17,7 @@
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
+#include "Evaluation/Uncertainty.h"
 #include "Files/GlobalConfig.h"
 #include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
@@ -178,10 +179,18 @@ bool TSquarenessView::ShowResult() {
     const TUnit slope = context.Config->UnitSystem() == TUnitSystem::_imperial ? TUnit::_milsPerInch
                                                                                : TUnit::_umPerM;
     const double errorRad = (result.Angle() - kRightAngleAsec) * kRadPerAsec;
-    ShowStatus(QStringLiteral("%1: %2 , %3")
+    // The squareness error's expanded uncertainty (k = 2) behind it, in the same unit.
+    const QString uncertainty =
+        result.Uncertainty.Valid
+            ? QStringLiteral(" \u00b1 %1 (k = 2)")
+                  .arg(ToQ(converter.angularErrorPerDistanceAndUnitToStr(
+                      slope, ExpandedUncertainty(result.Uncertainty.Angle) * kRadPerAsec)))
+            : QString();
+    ShowStatus(QStringLiteral("%1: %2 , %3%4")
                    .arg(Tr("SquarenessError", "Angle between the axes"),
                         AngleText(converter, angle, result.Angle()),
-                        ToQ(converter.angularErrorPerDistanceAndUnitToStr(slope, errorRad))),
+                        ToQ(converter.angularErrorPerDistanceAndUnitToStr(slope, errorRad)),
+                        uncertainty),
                kResultPointSize);
     FParent.Yangles->setText(
         QStringLiteral("%1: %2\n%3: %4")

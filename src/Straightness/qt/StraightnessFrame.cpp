@@ -227,6 +227,9 @@ QWidget* TTStraightnessFrame::MakeMeasurementPage() {
     lblMeasurementState->setFont(stateFont);
     lblResult = new QLabel(tsStraightness);
     lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResultUncertainty = new QLabel(tsStraightness);
+    lblResultUncertainty->setObjectName(QStringLiteral("lblResultUncertainty"));
+    lblResultUncertainty->setAccessibleName(QStringLiteral("Straightness uncertainty"));
     chtXCoordinates = new TTrajectoryChart(tsStraightness);
     chtXCoordinates->setObjectName(QStringLiteral("chtXCoordinates"));
     chtXCoordinates->setAccessibleName(QStringLiteral("X profile chart"));
@@ -239,6 +242,7 @@ QWidget* TTStraightnessFrame::MakeMeasurementPage() {
     auto* chartsLayout = new QVBoxLayout(tsStraightness);
     chartsLayout->addLayout(charts, 1);
     chartsLayout->addWidget(lblResult);
+    chartsLayout->addWidget(lblResultUncertainty);
     chartsLayout->addWidget(lblMeasurementState);
 
     tsData = new QWidget(InformationTab);

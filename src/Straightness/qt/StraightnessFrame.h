@@ -85,6 +85,8 @@ public:
     QWidget* tsMeasurementInformation = nullptr;
     QLabel* lblMeasurementState = nullptr;
     QLabel* lblResult = nullptr;
+    // The expanded uncertainty (k = 2) of both planes' straightness.
+    QLabel* lblResultUncertainty = nullptr;
     TTrajectoryChart* chtXCoordinates = nullptr;
     TTrajectoryChart* chtYCoordinates = nullptr;
     QTableWidget* strngrdResult = nullptr;

@@ -18,6 +18,7 @@
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
+#include "Evaluation/Uncertainty.h"
 #include "Files/GlobalConfig.h"
 #include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
@@ -189,6 +190,7 @@ void TStraightnessView::ShowResult() {
     if (FEvaluated.size() != 2 ||
         FController->MeasurementState() != TStraightnessController::kStateFinished) {
         FPresenter.lblResult->clear();
+        FPresenter.lblResultUncertainty->clear();
         return;
     }
     const TUnit unit = c.Config->DistanceDeviationDisplayUnit();
@@ -197,6 +199,24 @@ void TStraightnessView::ShowResult() {
             .arg(Tr("StraightnessResult", "Straightness"),
                  ToQ(c.Converter->DistanceToStr(unit, ProfileStraightness(FEvaluated[0]))),
                  ToQ(c.Converter->DistanceToStr(unit, ProfileStraightness(FEvaluated[1]))),
+                 ToQ(c.Converter->UnitToStr(unit))));
+    ShowUncertainty(unit);
+}
+
+// "Uncertainty ± U (k = 2): X 1,2  Y 0,9 [µm]": the expanded uncertainty of each plane's
+// straightness; empty when the evaluation gave none.
+void TStraightnessView::ShowUncertainty(TUnit unit) {
+    const auto& c = FPresenter.Context();
+    const std::vector<TProfileUncertainty> u = FController->FinishedUncertainty();
+    if (u.size() != 2 || !u[0].Valid || !u[1].Valid) {
+        FPresenter.lblResultUncertainty->clear();
+        return;
+    }
+    FPresenter.lblResultUncertainty->setText(
+        QStringLiteral("%1: X %2  Y %3 [%4]")
+            .arg(Tr("UncertaintyResult", "Uncertainty \xc2\xb1 U (k = 2)"),
+                 ToQ(c.Converter->DistanceToStr(unit, ExpandedUncertainty(u[0].Straightness))),
+                 ToQ(c.Converter->DistanceToStr(unit, ExpandedUncertainty(u[1].Straightness))),
                  ToQ(c.Converter->UnitToStr(unit))));
 }
 

@@ -76,6 +76,7 @@ private:
     void PlotRaw();
     void Plot(const std::vector<TPointList>& profiles);
     void ShowResult();
+    void ShowUncertainty(TUnit unit);
     void EnableCommands();
     void ShowStartPicture(bool start);
     void RedrawForUnits();
