@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QDebug>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -28,31 +29,18 @@
 #include "SimulatedWindowTest.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Simulator/SimulatedDetector.h"
+#include "Support/SimulatedCalibrationGrid.h"
 #include "Support/TestClock.h"
 
 namespace kyr5::test {
 
 namespace {
 
-constexpr int kPoints = 3;
-constexpr double kPitch = 1000;     // micrometres, the detector's raw unit
-constexpr double kDistortion = 400; // of the simulated sensor at its range
-constexpr double kRangeUm = 10000;  // the simulated sensor's default range
-constexpr double kNoiseUm = 0.3;
+using namespace grid;
+
 constexpr double kHoldMs = 2000;
 constexpr double kMoveMs = 1000;
 constexpr double kDwellMs = 4500;
-
-// The sensor's non-linearity as the simulated set models it: the spot is pushed outwards in
-// proportion to its distance from the centre.
-std::array<double, 2> ExpectedError(double x, double y) {
-    const double k = kDistortion / (kRangeUm * kRangeUm) * std::hypot(x, y);
-    return {k * x, k * y};
-}
-
-double Nominal(int index) {
-    return (index - (kPoints - 1) / 2.0) * kPitch;
-}
 
 TScenario GridScenario() {
     return TScenarioBuilder("calibration-grid")
@@ -67,16 +55,19 @@ TScenario GridScenario() {
 // The grid's rows as numbers: Nr, X, Y.
 using TRows = std::vector<std::array<double, 3>>;
 
-void ExpectSameRows(const TRows& shown, const TRows& expected, double tolerance) {
-    QCOMPARE(shown.size(), expected.size());
+// Empty when the rows agree within the tolerance; else where they differ first.
+QString RowsDiffer(const TRows& shown, const TRows& expected, double tolerance) {
+    if (shown.size() != expected.size())
+        return QStringLiteral("%1 rows, expected %2").arg(shown.size()).arg(expected.size());
     for (std::size_t row = 0; row < shown.size(); ++row)
         for (std::size_t column = 0; column < 3; ++column)
-            QVERIFY2(std::fabs(shown[row][column] - expected[row][column]) <= tolerance,
-                     qPrintable(QStringLiteral("row %1 column %2: %3, expected %4")
-                                    .arg(row)
-                                    .arg(column)
-                                    .arg(shown[row][column])
-                                    .arg(expected[row][column])));
+            if (!(std::fabs(shown[row][column] - expected[row][column]) <= tolerance))
+                return QStringLiteral("row %1 column %2: %3, expected %4")
+                    .arg(row)
+                    .arg(column)
+                    .arg(shown[row][column])
+                    .arg(expected[row][column]);
+    return QString();
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& path) {
@@ -122,6 +113,8 @@ private:
     // Types the grid, starts, and runs the machine until the capture has ended.
     void Capture();
     TRows Grid() const;
+    // Whether the grid shows the rows within the tolerance; says where it does not.
+    bool GridShows(const TRows& expected, double tolerance) const;
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     TCalibrationController& Controller() const { return FForm->Manager().CalibrationController(); }
 
@@ -192,6 +185,13 @@ TRows TCalibrationWindowTest::Grid() const {
     return rows;
 }
 
+bool TCalibrationWindowTest::GridShows(const TRows& expected, double tolerance) const {
+    const QString difference = RowsDiffer(Grid(), expected, tolerance);
+    if (!difference.isEmpty())
+        qWarning().noquote() << difference;
+    return difference.isEmpty();
+}
+
 void TCalibrationWindowTest::Capture() {
     Type(FFrame->edtNumPoint, QStringLiteral("3"));
     Type(FFrame->edtPitch, QStringLiteral("1000"));
@@ -231,6 +231,8 @@ void TCalibrationWindowTest::pageShowsOnlyInServiceMode() {
 void TCalibrationWindowTest::gridCapturedShownSentReadSavedAndLoaded() {
     OpenPage();
     Capture();
+    if (QTest::currentTestFailed())
+        return;
 
     // Nine points, row by row: the measured positions near the nominal grid.
     const TRows measured = Grid();
@@ -254,11 +256,11 @@ void TCalibrationWindowTest::gridCapturedShownSentReadSavedAndLoaded() {
     QCOMPARE(errors.size(), std::size_t{9});
     for (int i = 0; i < kPoints; ++i)
         for (int j = 0; j < kPoints; ++j) {
-            const auto expected = ExpectedError(Nominal(j), -Nominal(i));
+            const TPoint3D expected = ExpectedError(Nominal(j), -Nominal(i));
             const auto& row = errors[static_cast<std::size_t>(i * kPoints + j)];
-            QVERIFY2(std::fabs(row[1] - expected[0]) < 5 * kNoiseUm,
+            QVERIFY2(std::fabs(row[1] - expected.X) < 5 * kNoiseUm,
                      qPrintable(QString::number(row[1])));
-            QVERIFY2(std::fabs(row[2] - expected[1]) < 5 * kNoiseUm,
+            QVERIFY2(std::fabs(row[2] - expected.Y) < 5 * kNoiseUm,
                      qPrintable(QString::number(row[2])));
         }
 
@@ -276,9 +278,9 @@ void TCalibrationWindowTest::gridCapturedShownSentReadSavedAndLoaded() {
     QTRY_COMPARE_WITH_TIMEOUT(FFrame->lblMeasurementState->text(),
                               QStringLiteral("End frame has been received"), kWaitMs);
     QCOMPARE(FFrame->ChangeValueView->text(), QStringLiteral("Show error"));
-    ExpectSameRows(Grid(), measured, 0.0015);
+    QVERIFY(GridShows(measured, 0.0015));
     Click(FFrame->ChangeValueView);
-    ExpectSameRows(Grid(), errors, 0.0015);
+    QVERIFY(GridShows(errors, 0.0015));
     QCOMPARE(FFrame->edtPitch->value(), kPitch);
     QCOMPARE(FFrame->edtNumPoint->value(), double(kPoints));
 
@@ -314,13 +316,13 @@ void TCalibrationWindowTest::gridCapturedShownSentReadSavedAndLoaded() {
     QCOMPARE(Controller().Pitch(), 7.0);
     const TRows before = Grid();
     Click(FFrame->Load);
-    ExpectSameRows(Grid(), before, 0);
+    QVERIFY(GridShows(before, 0));
     QCOMPARE(FFrame->edtPitch->value(), 7.0);
 
     // Loaded back: the measured points, the grid's size and pitch.
     FAnswer = table;
     Click(FFrame->Load);
-    ExpectSameRows(Grid(), measured, 0.0015);
+    QVERIFY(GridShows(measured, 0.0015));
     QCOMPARE(FFrame->edtPitch->value(), kPitch);
     QCOMPARE(FFrame->edtNumPoint->value(), double(kPoints));
     QCOMPARE(Controller().Pitch(), kPitch);
@@ -372,6 +374,8 @@ void TCalibrationWindowTest::screenshots() {
     QDir().mkpath(folder);
     OpenPage();
     Capture();
+    if (QTest::currentTestFailed())
+        return;
     Click(FFrame->ChangeValueView);
     const struct {
         QSize Size;
