@@ -23,6 +23,8 @@
 #include "Calibration/CalibrationController.h"
 #include "Calibration/CalibrationView.h"
 #include "Calibration/qt/CalibrationFrame.h"
+#include "Common/Format.h"
+#include "Common/qt/QtText.h"
 #include "Files/ScriptedDialog.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
@@ -105,6 +107,7 @@ private slots:
     void gridCapturedShownSentReadSavedAndLoaded();
     void pitchIsStoredRoundedHalfToEven();
     void startWithAnOffsetOnTheDetectorAsksToDeleteIt();
+    void offsetSearchShowsTheTravelAndTakesItsMiddle();
     void screenshots();
 
 private:
@@ -264,8 +267,11 @@ void TCalibrationWindowTest::gridCapturedShownSentReadSavedAndLoaded() {
                      qPrintable(QString::number(row[2])));
         }
 
-    // Written into the detector on the worker; the page stays responsive meanwhile.
+    // Written into the detector on the worker; the transfer buttons rest meanwhile.
     Click(FFrame->Send);
+    QVERIFY(FFrame->IsTransferRunning());
+    QVERIFY(!FFrame->Send->isEnabled());
+    QVERIFY(!FFrame->Read->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!FFrame->IsTransferRunning(), kWaitMs);
     QTRY_COMPARE(FFrame->lblMeasurementState->text(), QStringLiteral("End frame has been sent"));
     QCOMPARE(FSet->WithDetector(
@@ -364,6 +370,33 @@ void TCalibrationWindowTest::startWithAnOffsetOnTheDetectorAsksToDeleteIt() {
     QCOMPARE(FFrame->edtOffsetX->value(), 5.0);
     QCOMPARE(FFrame->View()->MeasuringState(), _stop);
     QCOMPARE(Controller().State(), TCalibrationController::_standby);
+}
+
+// While the search runs the positioner travels the grid's first row: from the centre to the
+// row at +Y, from -X to +X. The offset is the middle of what the spot covered.
+void TCalibrationWindowTest::offsetSearchShowsTheTravelAndTakesItsMiddle() {
+    OpenPage();
+    Click(FFrame->btnStartCalibOffset);
+    QVERIFY(RunTo(kHoldMs + kPoints * (kMoveMs + kDwellMs)));
+    QTRY_VERIFY(FFrame->lblXYForOffsetCalib->text().startsWith(QStringLiteral("Min X: -100")));
+    QVERIFY(FFrame->lblXYForOffsetCalib->text().contains(QStringLiteral("Max X: 100")));
+    Click(FFrame->btnStopCalibOffset1);
+    const double edge = Nominal(kPoints - 1) + ExpectedError(Nominal(kPoints - 1), Nominal(0)).X;
+    QVERIFY2(std::fabs(FFrame->edtOffsetX->value()) < 3, qPrintable(FFrame->edtOffsetX->text()));
+    QVERIFY2(std::fabs(FFrame->edtOffsetY->value() - edge / 2) < 3,
+             qPrintable(FFrame->edtOffsetY->text()));
+    // Stopped: the label shows the extremes the offset was taken from, and further travel
+    // adds none.
+    std::array<double, 4> extremes{};
+    Controller().OffsetExtremes(extremes[0], extremes[1], extremes[2], extremes[3]);
+    const QString shown = ToQ(Format("Min X: %.3f Max X: %.3f\r\nMin Y: %3.f Max X: %3.f",
+                                     extremes[0], extremes[1], extremes[2], extremes[3]));
+    QTRY_COMPARE(FFrame->lblXYForOffsetCalib->text(), shown);
+    QVERIFY(RunTo(FSet->ScenarioMs() + kMoveMs + kDwellMs));
+    std::array<double, 4> after{};
+    Controller().OffsetExtremes(after[0], after[1], after[2], after[3]);
+    QVERIFY(after == extremes);
+    QCOMPARE(FFrame->lblXYForOffsetCalib->text(), shown);
 }
 
 // With KYR5_SCREENSHOT_DIR set: the page with a captured grid at two sizes, and in German.
