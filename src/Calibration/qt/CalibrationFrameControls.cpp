@@ -17,6 +17,9 @@ namespace kyr5 {
 namespace {
 
 constexpr double kEditLimit = 1e9;
+// A point's column and row travel in a frame's id bytes, 254 and 255 being the end and
+// parameter frames: at most 254 points in a line.
+constexpr double kMostPointsInLine = 254;
 constexpr int kNrColumnWidth = 35;
 constexpr int kValueColumnWidth = 100;
 constexpr int kEditWidth = 110;
@@ -50,6 +53,7 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 void TCalibrationFrame::BuildControls() {
     lblNumPoint = Label("lblNumPoint", "Numer of points in line", this);
     edtNumPoint = NumberEdit("edtNumPoint", 0, 0, this);
+    edtNumPoint->setMaximum(kMostPointsInLine);
     lblPitch = Label("lblPitch", "Pitch", this);
     edtPitch = NumberEdit("edtPitch", 3, 0, this);
     Start = Button("Start", "Start", this);
