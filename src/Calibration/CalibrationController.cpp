@@ -38,6 +38,16 @@ void TCalibrationController::SetGrid(int pointsInRow, double pitch) {
     FCalibrationData.FPitch = pitch;
 }
 
+void TCalibrationController::SetNumberOfPoints(int total) {
+    std::lock_guard lock(FLock);
+    FCalibrationData.SetNumberOfPoints(total);
+}
+
+void TCalibrationController::SetPitch(double pitch) {
+    std::lock_guard lock(FLock);
+    FCalibrationData.FPitch = pitch;
+}
+
 void TCalibrationController::Reset() {
     FCalibrationState.store(_standby);
     {

@@ -49,6 +49,10 @@ public:
     TCalibrationController& operator=(const TCalibrationController&) = delete;
 
     void SetGrid(int pointsInRow, double pitch);
+    // The window's edits: the total number of points (the rows' length is its rounded
+    // square root) and the pitch.
+    void SetNumberOfPoints(int total);
+    void SetPitch(double pitch);
     bool start();
     bool stop();
     void readCalibrationData();

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Axial/AxialMeasController.h"
+#include "Calibration/CalibrationController.h"
 #include "Common/DecimalSeparator.h"
 #include "Common/Log.h"
 #include "Connection/ConnectionGlobal/Connection.h"
@@ -12,6 +13,7 @@
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/2D.h"
+#include "Device/Service/CalibrationCommunicationManager.h"
 #include "Device/Service/FirmwareUpdater.h"
 #include "Evaluation/ChartRotation.h"
 #include "Files/GlobalConfig.h"
@@ -66,6 +68,12 @@ TApplicationManager::TApplicationManager(TMainLoop& mainLoop, TApplicationOption
         std::make_unique<TFirmwareUpdater>(*FDetectorDevice, *FDetectorLink, 0, FClock));
     FLaserDevice->AdoptFirmwareUpdater(
         std::make_unique<TFirmwareUpdater>(*FLaserDevice, *FLaserLink, 0, FClock));
+    // A table write blocks for seconds without reading: the watchdogs of both connections
+    // are raised meanwhile.
+    FCalibrationController = std::make_unique<TCalibrationController>(
+        *FDetectorDevice, options.CalibrationClock != nullptr ? *options.CalibrationClock : FClock,
+        options.CalibrationLogFolder,
+        WatchdogSuspender({FDetectorConnection.get(), FLaserConnection.get()}));
     FChartRotation = std::make_unique<TChartRotation>();
     TMeasDevices devices;
     devices.DetectorConnection = FDetectorConnection.get();
@@ -95,7 +103,8 @@ TApplicationManager::~TApplicationManager() {
     StopDetectorThreads();
     FRawValueConverter.reset();
     StopLaserThreads();
-    // The controller leaves the detector's records, so it goes before the devices.
+    // The controllers leave the detector's records, so they go before the devices.
+    FCalibrationController.reset();
     FAxialController.reset();
     FStraightnessController.reset();
     FDetectorDevice.reset();

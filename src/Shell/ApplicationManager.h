@@ -12,6 +12,7 @@ namespace kyr5 {
 
 class T2D;
 class TAxialMeasController;
+class TCalibrationController;
 class TChartRotation;
 class TCircularMeasController;
 class TStraightnessMeasController;
@@ -35,13 +36,18 @@ struct TApplicationOptions {
     std::filesystem::path ConfigFolder;                 // of "KYR_5_config.dat"
     std::vector<std::filesystem::path> LanguageFolders; // searched for "KYR_5_*.lng"
     TClock* Clock = nullptr;                            // the steady clock by default
+    // The dwell of the calibration capture and the table transfer's pauses run on this
+    // clock (none: Clock); the capture log goes to CalibrationLogFolder (empty: the
+    // current folder).
+    TClock* CalibrationClock = nullptr;
+    std::filesystem::path CalibrationLogFolder;
 };
 
 // Owns the process-wide objects for the whole run: both connections, the four link threads,
 // both device objects, the two unit converters, the language, the global configuration and
-// the measurement information. Creates them in a fixed order, loads the configuration, sets
-// the language and the process-wide decimal separator ','. On destruction it stops and joins
-// the link threads before it frees anything they use. Main thread only.
+// the measurement information and the long-lived controllers. Creates them in a fixed order, loads
+// the configuration, sets the language and the process-wide decimal separator ','. On destruction
+// it stops and joins the link threads before it frees anything they use. Main thread only.
 //
 // The single-instance and screen-size checks belong to the program's start (they need the
 // window system) and run before the manager is made.
@@ -73,6 +79,8 @@ public:
     TStraightnessSettings& StraightnessSettings() const { return *FStraightnessSettings; }
     // The controller of the series straightness screen.
     TStraightnessMeasController& StraightnessController() const { return *FStraightnessController; }
+    // The detector calibration's controller; the calibration page drives it.
+    TCalibrationController& CalibrationController() const { return *FCalibrationController; }
     // The one axial controller; the axial screen comes and goes, the controller stays.
     TAxialMeasController& AxialController() const { return *FAxialController; }
     // The circular controller while the circular screen, which owns it, exists; else none.
@@ -108,6 +116,8 @@ private:
     std::unique_ptr<TLaserReceiverThread> FLaserReceiverThread;
     std::unique_ptr<T2D> FDetectorDevice;
     std::unique_ptr<T2D> FLaserDevice;
+    // After the devices: it routes and leaves the detector's records.
+    std::unique_ptr<TCalibrationController> FCalibrationController;
     std::unique_ptr<TChartRotation> FChartRotation;
     // After the devices: it leaves their records when it goes.
     std::unique_ptr<TAxialMeasController> FAxialController;

@@ -7,28 +7,14 @@
 #include "Measurement/SimulatedMeasurementRig.h"
 #include "Simulator/ScenarioBuilder.h"
 #include "Support/FileContents.h"
+#include "Support/SimulatedCalibrationGrid.h"
 #include "Support/TempFolder.h"
 #include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
 
-constexpr int kPoints = 3;
-constexpr double kPitch = 1000;     // micrometres, the detector's raw unit
-constexpr double kDistortion = 400; // of the simulated sensor at its range
-constexpr double kRangeUm = 10000;  // the simulated sensor's default range
-constexpr double kNoiseUm = 0.3;
-
-// The sensor's non-linearity as the simulated set models it: the spot is pushed outwards in
-// proportion to its distance from the centre.
-TPoint3D ExpectedError(double x, double y) {
-    const double k = kDistortion / (kRangeUm * kRangeUm) * std::hypot(x, y);
-    return TPoint3D{static_cast<float>(k * x), static_cast<float>(k * y), 0};
-}
-
-double Nominal(int index) {
-    return (index - (kPoints - 1) / 2.0) * kPitch;
-}
+using namespace test::grid;
 
 class SimulatedCalibration : public testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Axial/AxialMeasController.h"
+#include "Calibration/CalibrationController.h"
 #include "Common/DecimalSeparator.h"
 #include "Common/ManualMainLoop.h"
 #include "Connection/ConnectionGlobal/Connection.h"
@@ -21,6 +22,7 @@
 #include "Simulator/SimulatorPhyLayer.h"
 #include "Straightness/StraightnessSettings.h"
 #include "Support/TempFolder.h"
+#include "Support/TestClock.h"
 
 namespace kyr5 {
 namespace {
@@ -80,6 +82,30 @@ TEST_F(ApplicationManagerTest, KeepsTheSharedControllersAndStores) {
     // Without a detector a measurement does not start, and says why.
     EXPECT_FALSE(manager.AxialController().startMeasurement());
     EXPECT_EQ(manager.AxialController().StartRefusal(), TStartRefusal::_sr_detector_not_connected);
+}
+
+// The calibration controller's table write holds off the watchdog of both connections while
+// it blocks, and puts their own timeouts back afterwards.
+TEST_F(ApplicationManagerTest, CalibrationTableWriteRaisesBothWatchdogsMeanwhile) {
+    TApplicationManager* running = nullptr;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> duringPauses;
+    test::THookClock clock([&](std::uint64_t, std::uint64_t) {
+        duringPauses.emplace_back(running->DetectorConnection().WatchdogTimeout(),
+                                  running->LaserConnection().WatchdogTimeout());
+    });
+    Options.CalibrationClock = &clock;
+    TApplicationManager manager(Loop, Options);
+    running = &manager;
+    manager.LaserConnection().SetWatchdogTimeout(7000);
+    manager.CalibrationController().Transfer().resetCalibrationTable();
+    ASSERT_FALSE(duringPauses.empty());
+    for (const auto& [detector, laser] : duringPauses) {
+        EXPECT_EQ(detector, kSuspendedWatchdogMs);
+        EXPECT_EQ(laser, kSuspendedWatchdogMs);
+    }
+    EXPECT_EQ(manager.DetectorConnection().WatchdogTimeout(), TConnection::kWatchdogTimeoutMs);
+    EXPECT_EQ(manager.LaserConnection().WatchdogTimeout(), 7000U);
+    EXPECT_EQ(manager.CalibrationController().Transfer().State(), _endFrameSent);
 }
 
 TEST_F(ApplicationManagerTest, ShutdownWhileStreamingJoinsTheLinkThreadsFirst) {

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         {"ReportTab", kyr5::test::RunReportTabTests},
         {"ValidationPanel", kyr5::test::RunValidationPanelTests},
         {"WarmUpPage", kyr5::test::RunWarmUpPageTests},
+        {"CalibrationWindow", kyr5::test::RunCalibrationWindowTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "Calibration/qt/CalibrationFrame.h"
 #include "Common/LivenessToken.h"
 #include "Measurement/qt/CircleScreenContext.h"
 #include "Shell/ApplicationManager.h"
@@ -72,6 +73,9 @@ public:
         // Makes the file dialogs of the squareness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
+        // Makes the table file dialogs of the calibration page; none: the toolkit's.
+        std::function<std::unique_ptr<TOpenDialog>(QWidget*, TCalibrationFileDialog)>
+            CalibrationFileDialog;
         // Makes the save dialogs of the service pages; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)> ServiceFileDialog;
         // Makes the file dialogs of the settings window's logo and of the firmware page;
@@ -130,6 +134,7 @@ public:
     // The settings window while it is open, else null.
     TSettingsForm* SettingsForm() const;
     TFirmwarePage* FirmwarePage() const { return FFirmwarePage; }
+    TCalibrationFrame* CalibrationFrame() const { return FCalibrationView; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -165,6 +170,7 @@ private:
     void ApplyLanguage(const std::string& id);
     void ChangeServiceCode(QWidget* parent);
     QWidget* CreateFirmwarePage(QWidget* page);
+    QWidget* CreateCalibrationFrame(QWidget* page);
     // The Bluetooth buttons of a measurement screen open the search mode.
     void WireBluetoothButtons(QWidget* frame);
     // The frames with a section of their own that this window made.
@@ -207,6 +213,7 @@ private:
     std::map<QString, QString> FShownPageFactories; // pages whose frame lives while shown
     QPointer<TSettingsForm> FSettingsForm;
     TFirmwarePage* FFirmwarePage = nullptr;
+    TCalibrationFrame* FCalibrationView = nullptr;
     bool FExitConfirmed = false;
     const QEvent* FLastKeyEvent = nullptr;
     QPointer<QWidget> FLastKeyReceiver;

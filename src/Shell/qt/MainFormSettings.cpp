@@ -141,6 +141,9 @@ void TMainForm::TranslateOwnFrames() {
     if (FFirmwarePage != nullptr) {
         FFirmwarePage->Translate();
     }
+    if (FCalibrationView != nullptr) {
+        FCalibrationView->Translate();
+    }
     if (!FSettingsForm.isNull()) {
         FSettingsForm->Translate();
     }
