@@ -7,6 +7,7 @@
 
 #include "Common/Point3D.h"
 #include "Converter/Unit.h"
+#include "Axial/CoAxialComparison.h"
 #include "Records/MeasurementInfo.h"
 
 namespace kyr5 {
@@ -99,5 +100,11 @@ struct TCoaxialReportData {
     double XSlope[2] = {0, 0};
     double YSlope[2] = {0, 0};
 };
+
+// The report data of two compared axial measurements, as the comparison screen and the
+// command line both make it: the first measurement's information and series count, the
+// slopes of both for Method.
+TCoaxialReportData CoaxialReportData(const TMeasurementInfo& Info, int Method, int SeriesNumber,
+                                     const TCoAxialSlopes& Slopes);
 
 } // namespace kyr5

@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         {"SettingsWindow", kyr5::test::RunSettingsWindowTests},
         {"GermanCoverage", kyr5::test::RunGermanCoverageTests},
         {"ReportTab", kyr5::test::RunReportTabTests},
+        {"CoaxialScreen", kyr5::test::RunCoaxialScreenTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

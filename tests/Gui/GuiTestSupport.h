@@ -32,6 +32,7 @@ int RunServiceViewsTests(int argc, char** argv);
 int RunSettingsWindowTests(int argc, char** argv);
 int RunGermanCoverageTests(int argc, char** argv);
 int RunReportTabTests(int argc, char** argv);
+int RunCoaxialScreenTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.

@@ -677,8 +677,14 @@ void TCircleMeasurementFrame::Release() {
     }
 }
 
-void TCircleMeasurementFrame::LoadFileFromPath(const std::filesystem::path& FilePath) {
-    FView->loadFile(FilePath);
+bool TCircleMeasurementFrame::LoadFileFromPath(const std::filesystem::path& FilePath) {
+    return FView->loadFile(FilePath);
+}
+
+void TCircleMeasurementFrame::CollapseNavigation() {
+    CollapseInstruction();
+    pnlNavigationButtons->hide();
+    MeasurementGrid->setRowMinimumHeight(kNavigationRow, 0);
 }
 
 void TCircleMeasurementFrame::ShowInstruction(const QString& text) {

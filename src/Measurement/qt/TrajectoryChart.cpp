@@ -125,4 +125,12 @@ int TTrajectoryChart::PointCount() const {
     return static_cast<int>(FSeries->count());
 }
 
+std::vector<TChartPoint> TTrajectoryChart::Points() const {
+    std::vector<TChartPoint> points;
+    for (const QPointF& point : FSeries->points()) {
+        points.push_back({point.x(), point.y()});
+    }
+    return points;
+}
+
 } // namespace kyr5

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QMainWindow>
@@ -72,6 +73,10 @@ public:
         // Makes the file dialogs of the squareness screen; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TSquarenessFileDialog)>
             SquarenessFileDialog;
+        // Asks for the coaxiality comparison's folder; none: the toolkit's folder dialog.
+        std::function<std::optional<std::filesystem::path>(QWidget*, const QString& title,
+                                                           const std::filesystem::path& start)>
+            CoAxialFolderDialog;
         // Makes the save dialogs of the service pages; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)> ServiceFileDialog;
         // Makes the file dialogs of the settings window's logo and of the firmware page;
@@ -146,6 +151,7 @@ private:
     QWidget* CreateStraightnessFrame(QWidget* page);
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
+    QWidget* CreateCoAxialFrame(QWidget* page);
     TReportTabContext ReportTabContext();
     void TranslateReportTabs();
     void OnPageChanged(int index);

@@ -151,6 +151,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("SquarenessNew")) {
         frame = CreateSquarenessFrame(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("CoAxial")) {
+        frame = CreateCoAxialFrame(page);
+    }
     if (frame == nullptr && page->objectName() == QLatin1String("FirmwareTabSheet")) {
         frame = CreateFirmwarePage(page);
     }
