@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Axial/CoAxialComparison.h"
 #include "Common/Point3D.h"
 #include "Converter/Unit.h"
-#include "Axial/CoAxialComparison.h"
 #include "Records/MeasurementInfo.h"
 
 namespace kyr5 {

@@ -12,13 +12,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -72,7 +72,8 @@ void WriteCircles(const std::filesystem::path& file, const TTrend& t) {
         const double cy = t.Y0 + t.SlopeY * z / 1000.0;
         for (int i = 0; i < 360; ++i) {
             const double a = i * M_PI / 180.0;
-            out << z / 1000.0 << ' ' << cx + 0.5 * std::cos(a) << ' ' << cy + 0.5 * std::sin(a) << '\n';
+            out << z / 1000.0 << ' ' << cx + 0.5 * std::cos(a) << ' ' << cy + 0.5 * std::sin(a)
+                << '\n';
         }
     }
 }
@@ -160,7 +161,8 @@ void TCoaxialScreenTest::initTestCase() {
     const std::filesystem::path folder = FFolder.path().toStdString();
     const TTrend trends[2] = {kFirst, kSecond};
     for (int k = 0; k < 2; ++k) {
-        const std::filesystem::path text = folder / (std::string("points") + char('1' + k) + ".txt");
+        const std::filesystem::path text =
+            folder / (std::string("points") + char('1' + k) + ".txt");
         WriteCircles(text, trends[k]);
         FFiles[k] = folder / trends[k].Name;
         CommandOutput(std::string(KYR5_CLI_BINARY) + " convert '" + text.string() + "' -o '" +
@@ -362,7 +364,8 @@ void TCoaxialScreenTest::twoFilesShowTheDifferenceOfTheirTrends() {
             for (const TChartPoint& point : trajectory) {
                 const double onLine = line[static_cast<std::size_t>(point.X)].Y;
                 QVERIFY2(std::abs(point.Y - onLine) < 0.01,
-                         qPrintable(QStringLiteral("%1: %2 / %3").arg(point.X).arg(point.Y).arg(onLine)));
+                         qPrintable(
+                             QStringLiteral("%1: %2 / %3").arg(point.X).arg(point.Y).arg(onLine)));
             }
         }
     }
@@ -426,27 +429,16 @@ void TCoaxialScreenTest::twoFilesShowTheDifferenceOfTheirTrends() {
 }
 
 void TCoaxialScreenTest::SaveScreenshots(TCoAxial* screen) {
-    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
-    for (const QSize& size : sizes) {
-        FForm->resize(size);
-        QTest::qWait(50);
-        FForm->grab().save(QStringLiteral("%1/coaxial-%2x%3.png")
-                               .arg(folder)
-                               .arg(size.width())
-                               .arg(size.height()));
-    }
+    SaveWindowScreenshots(QStringLiteral("coaxial"));
+    // A change of language writes the result and the captions again.
     FForm->Manager().Lang().SetLanguage("de");
     FForm->Translate();
-    QTest::qWait(50);
-    FForm->grab().save(QStringLiteral("%1/coaxial-de-1280x720.png").arg(folder));
+    QVERIFY2(screen->Label1->text().startsWith(QStringLiteral("Steigungsfehler X-Achse: ")),
+             qPrintable(screen->Label1->text()));
+    QCOMPARE(screen->Files->headerItem()->text(1), QStringLiteral("Zuletzt geändert"));
     FForm->Manager().Lang().SetLanguage("en");
     FForm->Translate();
-    QVERIFY(screen->Label1->text().startsWith(QStringLiteral("X axis")));
+    QVERIFY(screen->Label1->text().startsWith(QStringLiteral("X axis slope error:")));
 }
 
 int RunCoaxialScreenTests(int argc, char** argv) {

@@ -30,8 +30,7 @@ TAxialMeasurementAllFrame::TAxialMeasurementAllFrame(TCircleScreenContext contex
       FController(controller) {}
 
 TAxialMeasurementAllFrame::TAxialMeasurementAllFrame(
-    TCircleScreenContext context, std::unique_ptr<TAxialMeasController> controller,
-    QWidget* parent)
+    TCircleScreenContext context, std::unique_ptr<TAxialMeasController> controller, QWidget* parent)
     : TAxialControllerHolder(std::move(controller)),
       TCircleMeasurementFrame(AxialContext(std::move(context), *FCoAxialMeasurementController),
                               parent),
@@ -48,8 +47,8 @@ TAxialMeasurementAllFrame::~TAxialMeasurementAllFrame() {
 TAxialMeasurementAllFrame* TAxialMeasurementAllFrame::CoAxialCreate(TCircleScreenContext context,
                                                                     const TMeasDevices& devices,
                                                                     QWidget* parent) {
-    return new TAxialMeasurementAllFrame(
-        std::move(context), std::make_unique<TAxialMeasController>(devices), parent);
+    return new TAxialMeasurementAllFrame(std::move(context),
+                                         std::make_unique<TAxialMeasController>(devices), parent);
 }
 
 int TAxialMeasurementAllFrame::MethodChoice() const {

@@ -1,11 +1,15 @@
 #include "Measurement/qt/ChartLook.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFont>
 #include <QLocale>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "Common/qt/NumberLocale.h"
 
@@ -49,6 +53,26 @@ void ApplyViewLook(QChartView& View) {
 
 QColor ToQColor(const TRgb& Colour) {
     return QColor(Colour.R, Colour.G, Colour.B);
+}
+
+QChartView* PlaceChartView(QChart* Chart, QWidget& Host, const QString& AccessibleName) {
+    auto* view = new QChartView(Chart, &Host);
+    view->setAccessibleName(AccessibleName);
+    view->viewport()->setAccessibleName(AccessibleName);
+    ApplyViewLook(*view);
+    auto* layout = new QVBoxLayout(&Host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return view;
+}
+
+std::pair<double, double> PaddedRange(double minimum, double maximum) {
+    constexpr double kMarginShare = 0.05;
+    double margin = (maximum - minimum) * kMarginShare;
+    if (!(margin > 0)) {
+        margin = std::max(std::abs(maximum) * kMarginShare, 1.0);
+    }
+    return {minimum - margin, maximum + margin};
 }
 
 } // namespace kyr5

@@ -18,16 +18,6 @@ namespace {
 
 // A symmetric limit below this would collapse the axis.
 constexpr double kMinimumLimit = 1e-6;
-constexpr double kMarginShare = 0.05;
-
-// min ... max widened by a small margin; a single value gets a span around it.
-std::pair<double, double> PaddedRange(double minimum, double maximum) {
-    double margin = (maximum - minimum) * kMarginShare;
-    if (!(margin > 0)) {
-        margin = std::max(std::abs(maximum) * kMarginShare, 1.0);
-    }
-    return {minimum - margin, maximum + margin};
-}
 
 } // namespace
 
@@ -60,12 +50,7 @@ TTrajectoryChart::TTrajectoryChart(QWidget* parent)
         series->attachAxis(FAxisY);
     }
 
-    FView = new QChartView(FChart, this);
-    FView->setAccessibleName(QStringLiteral("Trajectory chart view"));
-    ApplyViewLook(*FView);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FView);
+    FView = PlaceChartView(FChart, *this, QStringLiteral("Trajectory chart view"));
 }
 
 void TTrajectoryChart::SetTitles(const QString& Title, const QString& LeftTitle,

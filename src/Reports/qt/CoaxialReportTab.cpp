@@ -40,14 +40,15 @@ public:
         const TAxialMeasController& second = FScreen.Measurement(1).Controller();
         const int method = FScreen.MethodChoice();
         TReportInput input;
-        input.Coaxial = CoaxialReportData(ReadInfo(), method,
-                                          static_cast<int>(first.SeriesCount()),
+        input.Coaxial = CoaxialReportData(ReadInfo(), method, static_cast<int>(first.SeriesCount()),
                                           CoAxialSlopes(first, second, method));
         return input;
     }
     std::map<std::string, TReportChart> Charts() override {
-        return {{ReportPicture::XZ, {FScreen.Chart1->Chart(), false, FScreen.Chart1->Chart()->title()}},
-                {ReportPicture::YZ, {FScreen.Chart2->Chart(), false, FScreen.Chart2->Chart()->title()}}};
+        return {
+            {ReportPicture::XZ, {FScreen.Chart1->Chart(), false, FScreen.Chart1->Chart()->title()}},
+            {ReportPicture::YZ,
+             {FScreen.Chart2->Chart(), false, FScreen.Chart2->Chart()->title()}}};
     }
     void Back() override { FScreen.MeasureControll->setCurrentWidget(FScreen.MainTab); }
 

@@ -37,8 +37,8 @@ QWidget* TMainForm::CreateCoAxialFrame(QWidget* page) {
     context.Devices.DeviationDisplayUnit = [manager] {
         return manager->GlobalConfig().DistanceDeviationDisplayUnit();
     };
-    context.ChooseFolder = FOptions.CoAxialFolderDialog ? FOptions.CoAxialFolderDialog
-                                                        : ToolkitFolderDialog;
+    context.ChooseFolder =
+        FOptions.CoAxialFolderDialog ? FOptions.CoAxialFolderDialog : ToolkitFolderDialog;
     context.GoToMenu = [this] { GoToMenu(); };
     auto* screen = new TCoAxial(std::move(context), page);
     InstallReportTab(*screen, ReportTabContext());

@@ -23,6 +23,7 @@
 #include "Measurement/qt/CircleMeasView.h"
 #include "Measurement/qt/CircleSettingsForm.h"
 #include "Measurement/qt/RadioGroup.h"
+#include "Measurement/qt/ReportPlaceholderPage.h"
 #include "Measurement/qt/TrajectoryChart.h"
 #include "Squareness/qt/CoAxialChart.h"
 #include "Squareness/qt/CoAxialFileView.h"
@@ -57,8 +58,8 @@ TCoAxial::TCoAxial(TCoAxialScreenContext context, QWidget* parent)
     TempolaryAxialMeasurement2 = MakeHiddenScreen();
     Fsettings1 = MakeSettings(*TempolaryAxialMeasurement1);
     Fsettings2 = MakeSettings(*TempolaryAxialMeasurement2);
-    FSettingsForm = std::make_unique<TCircleSettingsForm>(
-        TCircleScreenKind::Axial, *FContext.Axial.Lang, *Fsettings1, this);
+    FSettingsForm = std::make_unique<TCircleSettingsForm>(TCircleScreenKind::Axial,
+                                                          *FContext.Axial.Lang, *Fsettings1, this);
     FSettingsForm->CheckBox2->hide();
     FSettingsForm->SetRawDataAllowed(false);
     XAxis->setChecked(true);
@@ -174,18 +175,8 @@ QWidget* TCoAxial::MakeCommandBar(QWidget* parent) {
 }
 
 QWidget* TCoAxial::MakeReportPage() {
-    auto* page = new QWidget(this);
+    QWidget* page = MakeReportPlaceholderPage(this, lblReport, btnReportBack);
     page->setObjectName(QStringLiteral("ReportPage"));
-    auto* layout = new QVBoxLayout(page);
-    lblReport = new QLabel(page);
-    lblReport->setObjectName(QStringLiteral("lblReport"));
-    lblReport->setAlignment(Qt::AlignCenter);
-    btnReportBack = new QPushButton(page);
-    btnReportBack->setObjectName(QStringLiteral("btnReportBack"));
-    layout->addStretch(1);
-    layout->addWidget(lblReport);
-    layout->addStretch(1);
-    layout->addWidget(btnReportBack, 0, Qt::AlignLeft);
     return page;
 }
 
@@ -238,6 +229,8 @@ void TCoAxial::Leave(QAbstractButton* button) {
 }
 
 void TCoAxial::Translate() {
+    MeasureControll->setTabText(0, Tr("coAxialChart", "CoAxial"));
+    MeasureControll->setTabText(1, Tr("Report", "Report"));
     FolderSelect->setText(Tr("SelectMeasurementFolders", "Select Measurement Folders"));
     XAxis->setText(Tr("XAxis", "XAxis"));
     YAxis->setText(Tr("YAxis", "YAxis"));

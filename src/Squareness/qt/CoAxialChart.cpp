@@ -24,14 +24,8 @@ TCoAxialChart::TCoAxialChart(QWidget* parent)
     ApplyAxisLook(*FAxisY, QString());
     FAxisX->setRange(0, 1);
     FAxisY->setRange(-1, 1);
-    FView = new QChartView(FChart, this);
-    ApplyViewLook(*FView);
     setAccessibleName(QStringLiteral("Comparison chart"));
-    FView->setAccessibleName(accessibleName());
-    FView->viewport()->setAccessibleName(accessibleName());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FView);
+    FView = PlaceChartView(FChart, *this, accessibleName());
 }
 
 void TCoAxialChart::SetTitles(const QString& Title, const QString& LeftTitle,
@@ -121,16 +115,8 @@ void TCoAxialChart::FitAxes() {
         FAxisY->setRange(-1, 1);
         return;
     }
-    // A small margin, and a span around a single value.
-    auto padded = [](double low, double high) {
-        double margin = (high - low) * 0.05;
-        if (!(margin > 0)) {
-            margin = std::max(std::abs(high) * 0.05, 1.0);
-        }
-        return std::pair{low - margin, high + margin};
-    };
-    const auto [x0, x1] = padded(minX, maxX);
-    const auto [y0, y1] = padded(minY, maxY);
+    const auto [x0, x1] = PaddedRange(minX, maxX);
+    const auto [y0, y1] = PaddedRange(minY, maxY);
     FAxisX->setRange(x0, x1);
     FAxisY->setRange(y0, y1);
 }

@@ -75,9 +75,6 @@ void TCoAxial::ShowBox(int k) {
     const std::filesystem::path& file = FLoadedFile[k];
     box->FileValue->setText(QString::fromStdString(file.filename().string()));
     box->FileValue->setToolTip(QString::fromStdString(file.string()));
-    QFont small = box->FileValue->font();
-    small.setPointSize(5);
-    box->FileValue->setFont(small);
     box->AxisValue->setText(ToQ(info.Axis()));
     box->DateValue->setText(ToQ(info.AcquisitionDateTime()));
 }
@@ -85,8 +82,9 @@ void TCoAxial::ShowBox(int k) {
 void TCoAxial::ShowChartTitles() {
     const TCircleDisplayUnits units = DisplayUnits(FContext.Axial);
     const QString deviation = ToQ(units.Converter->UnitToStr(units.Deviation));
-    const QString position = Tr("Tool position", "Tool position") +
-                             QStringLiteral(" [%1]").arg(ToQ(units.Converter->UnitToStr(units.Distance)));
+    const QString position =
+        Tr("Tool position", "Tool position") +
+        QStringLiteral(" [%1]").arg(ToQ(units.Converter->UnitToStr(units.Distance)));
     Chart1->SetTitles(Tr("Tool axis 1 error", "Tool axis 1 error"),
                       Tr("Tool axis 1 error", "Tool axis 1 error") +
                           QStringLiteral(" [%1]").arg(deviation),
@@ -107,8 +105,8 @@ void TCoAxial::Compare() {
     // A slope in mm/m shown in the deviation unit per metre (µm/m in metric units).
     const std::string perMetre = converter.UnitToStr(units.Deviation) + "/m";
     Label1->setText(ToQ(Format(
-        FContext.Axial.Lang->GetString("coAxialSlopeErrors",
-                                       "X axis slope error:%0.1f %s %s Y axis slope Error: %0.1f %s"),
+        FContext.Axial.Lang->GetString(
+            "coAxialSlopeErrors", "X axis slope error:%0.1f %s %s Y axis slope Error: %0.1f %s"),
         converter.ConvertDistance(units.Deviation, slopes.Difference(0)), perMetre, "\n",
         converter.ConvertDistance(units.Deviation, slopes.Difference(1)), perMetre)));
 

@@ -35,7 +35,8 @@ void TCoAxialFileView::SetRows(const std::vector<std::string>& Paths,
     for (std::size_t i = 0; i < Paths.size(); ++i) {
         auto* row = new QTreeWidgetItem(this);
         const QString path = QString::fromStdString(Paths[i]);
-        row->setText(0, QString::fromStdString(std::filesystem::path(Paths[i]).filename().string()));
+        row->setText(0,
+                     QString::fromStdString(std::filesystem::path(Paths[i]).filename().string()));
         row->setText(1, i < Dates.size() ? QString::fromStdString(Dates[i]) : QString());
         row->setData(0, kPathRole, path);
         row->setToolTip(0, path);

@@ -21,8 +21,8 @@ struct TCoAxialScreenContext {
     TMeasDevices Devices;
     // Asks for a folder (the toolkit's folder dialog in the program, scripted in tests);
     // none when cancelled.
-    std::function<std::optional<std::filesystem::path>(
-        QWidget* parent, const QString& title, const std::filesystem::path& start)>
+    std::function<std::optional<std::filesystem::path>(QWidget* parent, const QString& title,
+                                                       const std::filesystem::path& start)>
         ChooseFolder;
     // Returns the main window to the method choice.
     std::function<void()> GoToMenu;
