@@ -32,6 +32,8 @@
 
 #include "Axial/qt/AxialMeasurementAllFrame.h"
 #include "Common/DecimalSeparator.h"
+#include "Converter/ConverterUnit1.h"
+#include "Files/GlobalConfig.h"
 #include "GuiTestSupport.h"
 #include "Lang/Lang.h"
 #include "Measurement/qt/CircleSettingsForm.h"
@@ -373,6 +375,33 @@ void TCoaxialScreenTest::twoFilesShowTheDifferenceOfTheirTrends() {
     QCOMPARE(screen->Chart1->Colour(3), QColor(0x64, 0x64, 0xFF));
     QCOMPARE(screen->Chart2->Colour(3), QColor(Qt::blue));
     QCOMPARE(screen->Chart2->Colour(1), QColor(0x64, 0x64, 0xFF));
+
+    // Imperial units: the differences in mils per metre, the trajectories still on their
+    // lines.
+    TGlobalConfig& units = FForm->Manager().GlobalConfig();
+    units.SetUnitSystem(TUnitSystem::_imperial);
+    units.update();
+    const QString mils = QString::fromStdString(
+        FForm->Manager().RawValueConverter().UnitToStr(units.DistanceDeviationDisplayUnit()));
+    QTRY_VERIFY2(screen->Label1->text().contains(mils + QStringLiteral("/m")),
+                 qPrintable(screen->Label1->text()));
+    const QRegularExpression imperial(QStringLiteral("error:(-?[0-9,]+) "));
+    const double shown = Number(imperial.match(screen->Label1->text()).captured(1));
+    const double expected = FForm->Manager().RawValueConverter().ConvertDistance(
+        units.DistanceDeviationDisplayUnit(), dX / 1000.0);
+    QVERIFY2(std::abs(shown - expected) < 0.051, qPrintable(screen->Label1->text()));
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<TChartPoint> line = screen->Chart1->Points(2 + k);
+        const TChartPoint last = screen->Chart1->Points(k).back();
+        const auto nearest = std::min_element(line.begin(), line.end(), [&](auto a, auto b) {
+            return std::abs(a.X - last.X) < std::abs(b.X - last.X);
+        });
+        const double slope = (line.back().Y - line.front().Y) / (line.back().X - line.front().X);
+        QVERIFY(std::abs(nearest->Y + slope * (last.X - nearest->X) - last.Y) < 0.01);
+    }
+    units.SetUnitSystem(TUnitSystem::_metric);
+    units.update();
+    QTRY_VERIFY(result.match(screen->Label1->text()).hasMatch());
 
     // Settings: "Raw data" is not offered; least squares for both measurements.
     HandleNextModal([](QDialog* dialog) {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Axial/AxialMeasController.h"
 #include "Axial/qt/AxialMeasurementAllFrame.h"
 #include "Common/MainLoop.h"
 #include "Common/qt/QtText.h"
@@ -262,10 +263,16 @@ void TCoAxial::Translate() {
     }
 }
 
+// The trend offsets are held in the deviation unit of their evaluation: a change of units
+// evaluates both measurements again before they are drawn.
 void TCoAxial::Notify(TObject*) {
     FContext.Axial.MainLoop->Post(FLiveness.Guard([this] {
         for (int k = 0; k < 2; ++k) {
-            Measurement(k).View().DrawNow();
+            TAxialMeasurementAllFrame& screen = Measurement(k);
+            if (screen.Controller().SeriesCount() > 0) {
+                screen.Controller().evaluateDataForAllSeries();
+            }
+            screen.View().DrawNow();
         }
         Translate();
     }));
