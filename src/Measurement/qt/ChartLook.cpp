@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "Common/qt/NumberLocale.h"
 
@@ -53,6 +54,15 @@ void ApplyViewLook(QChartView& View) {
 
 QColor ToQColor(const TRgb& Colour) {
     return QColor(Colour.R, Colour.G, Colour.B);
+}
+
+void AddValueAxes(QChart& Chart, QValueAxis* X, QValueAxis* Y) {
+    Chart.addAxis(X, Qt::AlignBottom);
+    Chart.addAxis(Y, Qt::AlignLeft);
+    ApplyAxisLook(*X, QString());
+    ApplyAxisLook(*Y, QString());
+    X->setRange(0, 1);
+    Y->setRange(-1, 1);
 }
 
 QChartView* PlaceChartView(QChart* Chart, QWidget& Host, const QString& AccessibleName) {

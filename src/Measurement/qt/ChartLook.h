@@ -10,6 +10,7 @@
 class QAbstractAxis;
 class QChart;
 class QChartView;
+class QValueAxis;
 class QWidget;
 
 namespace kyr5 {
@@ -19,6 +20,8 @@ namespace kyr5 {
 void ApplyChartLook(QChart& Chart);
 void ApplyAxisLook(QAbstractAxis& Axis, const QString& Title);
 void ApplyViewLook(QChartView& View);
+// X at the bottom and Y at the left of Chart, untitled, on 0 ... 1 and -1 ... 1 until data come.
+void AddValueAxes(QChart& Chart, QValueAxis* X, QValueAxis* Y);
 // A view of Chart filling Host, with the shared look, named for assistive tools (the view and
 // its drawing area).
 QChartView* PlaceChartView(QChart* Chart, QWidget& Host, const QString& AccessibleName);

@@ -27,12 +27,7 @@ TTrajectoryChart::TTrajectoryChart(QWidget* parent)
     setAccessibleName(QStringLiteral("Trajectory chart"));
     ApplyChartLook(*FChart);
     FChart->legend()->hide();
-    FChart->addAxis(FAxisX, Qt::AlignBottom);
-    FChart->addAxis(FAxisY, Qt::AlignLeft);
-    ApplyAxisLook(*FAxisX, QString());
-    ApplyAxisLook(*FAxisY, QString());
-    FAxisX->setRange(0, 1);
-    FAxisY->setRange(-1, 1);
+    AddValueAxes(*FChart, FAxisX, FAxisY);
 
     QPen zeroPen(QColor(0xea, 0x58, 0x0c), 1.5);
     zeroPen.setCosmetic(true);

@@ -18,12 +18,7 @@ TCoAxialChart::TCoAxialChart(QWidget* parent)
     : QWidget(parent), FChart(new QChart), FAxisX(new QValueAxis), FAxisY(new QValueAxis) {
     ApplyChartLook(*FChart);
     FChart->legend()->hide();
-    FChart->addAxis(FAxisX, Qt::AlignBottom);
-    FChart->addAxis(FAxisY, Qt::AlignLeft);
-    ApplyAxisLook(*FAxisX, QString());
-    ApplyAxisLook(*FAxisY, QString());
-    FAxisX->setRange(0, 1);
-    FAxisY->setRange(-1, 1);
+    AddValueAxes(*FChart, FAxisX, FAxisY);
     setAccessibleName(QStringLiteral("Comparison chart"));
     FView = PlaceChartView(FChart, *this, accessibleName());
 }
