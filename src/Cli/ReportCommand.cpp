@@ -217,30 +217,29 @@ TReportDocument CoaxialReport(const TReportOptions& o, TFileContents& first, TRe
         throw ECliError(kExitUsage, "coaxiality compares two axial files");
     TFileContents second;
     LoadSource(o.Files[1], second);
-    TCoaxialReportData data;
-    data.Info = first.Info;
-    ApplyInfo(o, data.Info);
-    data.Method = MethodIndex(o.Method, 2);
-    if (data.Method == 3)
+    TMeasurementInfo info = first.Info;
+    ApplyInfo(o, info);
+    const int method = MethodIndex(o.Method, 2);
+    if (method == 3)
         throw ECliError(kExitUsage, "--method raw applies to straightness and squareness");
     const TCircleDisplayUnits units{&e.Mm, e.Settings.Distance, e.Settings.Deviation,
                                     TUnit::_mmPerM};
     std::vector<std::pair<QString, std::vector<TChartPoint>>> lines[2];
     const TFileContents* files[2] = {&first, &second};
+    std::unique_ptr<TCircleSeriesController> controllers[2];
     for (int k = 0; k < 2; ++k) {
-        const auto controller = EvaluatedCircles(*files[k], _mt_axial, o.Averaging);
-        const auto& axial = static_cast<const TAxialMeasController&>(*controller);
-        data.XSlope[k] = axial.getXSlope(data.Method);
-        data.YSlope[k] = axial.getYSlope(data.Method);
+        controllers[k] = EvaluatedCircles(*files[k], _mt_axial, o.Averaging);
         const TTrajectoryData trajectory =
-            TrajectoryData(controller->CentreLists(), data.Method, false, units);
+            TrajectoryData(controllers[k]->CentreLists(), method, false, units);
         const QString name = QString::fromStdString(
             std::filesystem::path(o.Files[static_cast<std::size_t>(k)]).filename().string());
         lines[0].emplace_back(name, trajectory.X);
         lines[1].emplace_back(name, trajectory.Y);
-        if (k == 0)
-            data.SeriesNumber = std::max<int>(1, static_cast<int>(files[k]->Series.size()));
     }
+    const TCoaxialReportData data = CoaxialReportData(
+        info, method, static_cast<int>(first.Series.size()),
+        CoAxialSlopes(static_cast<const TAxialMeasController&>(*controllers[0]),
+                      static_cast<const TAxialMeasController&>(*controllers[1]), method));
     const QString deviation = QString::fromStdString(e.Mm.UnitToStr(e.Settings.Deviation));
     const QString position =
         QString::fromStdString(e.Lang.GetString("Tool position", "Tool position")) +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Axial/CoAxialComparison.h"
 #include "Common/Point3D.h"
 #include "Converter/Unit.h"
 #include "Files/Validation/ValidationCase.h"
@@ -110,5 +111,11 @@ struct TValidationReportData {
     std::string Version;
     TValidationCases Cases;
 };
+
+// The report data of two compared axial measurements, as the comparison screen and the
+// command line both make it: the first measurement's information and series count, the
+// slopes of both for Method.
+TCoaxialReportData CoaxialReportData(const TMeasurementInfo& Info, int Method, int SeriesNumber,
+                                     const TCoAxialSlopes& Slopes);
 
 } // namespace kyr5

@@ -1,4 +1,5 @@
 // The straightness, squareness and coaxiality reports.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -203,19 +204,33 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
     return FBuilder.Finish();
 }
 
+TCoaxialReportData CoaxialReportData(const TMeasurementInfo& Info, int Method, int SeriesNumber,
+                                     const TCoAxialSlopes& Slopes) {
+    TCoaxialReportData Data;
+    Data.Info = Info;
+    Data.Method = Method;
+    Data.SeriesNumber = std::max(1, SeriesNumber);
+    for (int k = 0; k < 2; ++k) {
+        Data.XSlope[k] = Slopes.Slope[0][k];
+        Data.YSlope[k] = Slopes.Slope[1][k];
+    }
+    return Data;
+}
+
 TReportDocument TReportAssembly::AssembleCoaxialReport(const TCoaxialReportData& Data) {
     FBuilder.Clear();
     // A title page carries the typed data, which the chart page leaves empty.
     FBuilder.Append(FTemplates.Get("StraightnessTitle"),
                     TitleValues(Tr("coAxialChart", "CoAxial"), Data.Info));
-    // The trend slopes of both measurements and their difference, per plane.
+    // The trend slopes of both measurements and their difference (first minus second, as
+    // the comparison screen shows it), per plane.
     std::string results;
     const char* planes[2] = {"X", "Y"};
     for (int p = 0; p < 2; ++p) {
         const double* slope = p == 0 ? Data.XSlope : Data.YSlope;
         results += Format("%s: %s 1: %.4f mm/m, %s 2: %.4f mm/m, %s: %.4f mm/m", planes[p],
                           Tr("SlopeValue", "slope"), slope[0], Tr("SlopeValue", "slope"), slope[1],
-                          Tr("SlopeDifference", "difference"), slope[1] - slope[0]);
+                          Tr("SlopeDifference", "difference"), slope[0] - slope[1]);
         if (p == 0)
             results += "\r\n";
     }

@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
         {"ValidationPanel", kyr5::test::RunValidationPanelTests},
         {"WarmUpPage", kyr5::test::RunWarmUpPageTests},
         {"CalibrationWindow", kyr5::test::RunCalibrationWindowTests},
+        {"CoaxialScreen", kyr5::test::RunCoaxialScreenTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

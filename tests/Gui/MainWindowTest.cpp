@@ -204,7 +204,7 @@ void TMainWindowTest::methodPagesOpenAndLeadBack() {
         {"btnBallBar", "Circular", "Circular Measurement", false, "btnMainMenu"},
         {"btnStraightness", "Straightness", "Straightness Measurement", true, "btnBack2"},
         {"btnSquareness", "SquarenessNew", "Squareness", true, "btnBack4"},
-        {"CircularButton", "CoAxial", "CoAxial", true, nullptr},
+        {"CircularButton", "CoAxial", "CoAxial", true, "btnBack"},
     };
     for (const TCase& c : cases) {
         QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>(c.Button), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -95,6 +96,29 @@ void TSimulatedWindowTest::ScriptReportTabs(TMainForm::TOptions& options) {
         context.SaveDialog = [this](QWidget*) { return std::make_unique<TFakeSaveDialog>(FPdf); };
         context.ShowError = [this](const QString& text, QWidget*) { FReportErrors << text; };
     };
+}
+
+void TSimulatedWindowTest::SaveWindowScreenshots(const QString& name) {
+    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
+    for (const QSize& size : sizes) {
+        FForm->resize(size);
+        QTest::qWait(50);
+        FForm->grab().save(QStringLiteral("%1/%2-%3x%4.png")
+                               .arg(folder, name)
+                               .arg(size.width())
+                               .arg(size.height()));
+    }
+    FForm->Manager().Lang().SetLanguage("de");
+    FForm->Translate();
+    QTest::qWait(50);
+    FForm->grab().save(QStringLiteral("%1/%2-de-1280x720.png").arg(folder, name));
+    FForm->Manager().Lang().SetLanguage("en");
+    FForm->Translate();
 }
 
 void TSimulatedWindowTest::CloseWindow() {

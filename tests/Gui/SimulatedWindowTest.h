@@ -44,6 +44,10 @@ protected:
     // The report tabs write their PDF to FPdf (the shipped templates) and collect their error
     // messages in FReportErrors.
     void ScriptReportTabs(TMainForm::TOptions& options);
+    // With KYR5_SCREENSHOT_DIR set: the window as it is at 1920 x 1080 and 1280 x 720, and in
+    // German at 1280 x 720, as <name>-<size>.png and <name>-de-1280x720.png; English again
+    // afterwards.
+    void SaveWindowScreenshots(const QString& name);
     // Frees the window and ends the simulation.
     void CloseWindow();
 

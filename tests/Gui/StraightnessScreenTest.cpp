@@ -402,29 +402,9 @@ void TStraightnessScreenTest::aFileNamedOnTheCommandLineOpensInItsScreen() {
 
 // With KYR5_SCREENSHOT_DIR set: the set-up or measurement page at two sizes, one German.
 void TStraightnessScreenTest::SaveScreenshots(TTStraightnessFrame* frame) {
-    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    const QString page = frame->pgcMeasurement->currentWidget() == frame->tbshtStatistic
-                             ? QStringLiteral("results")
-                             : QStringLiteral("setup");
-    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
-    for (const QSize& size : sizes) {
-        FForm->resize(size);
-        QTest::qWait(50);
-        FForm->grab().save(QStringLiteral("%1/straightness-%2-%3x%4.png")
-                               .arg(folder, page)
-                               .arg(size.width())
-                               .arg(size.height()));
-    }
-    FForm->Manager().Lang().SetLanguage("de");
-    FForm->Translate();
-    QTest::qWait(50);
-    FForm->grab().save(QStringLiteral("%1/straightness-%2-de-1280x720.png").arg(folder, page));
-    FForm->Manager().Lang().SetLanguage("en");
-    FForm->Translate();
+    const bool results = frame->pgcMeasurement->currentWidget() == frame->tbshtStatistic;
+    SaveWindowScreenshots(results ? QStringLiteral("straightness-results")
+                                  : QStringLiteral("straightness-setup"));
 }
 
 int RunStraightnessScreenTests(int argc, char** argv) {

@@ -333,26 +333,7 @@ void TStraightnessSeriesScreenTest::manualCaptureTakesOnePointPerStageAndUnsaved
 
 // With KYR5_SCREENSHOT_DIR set: the results at two sizes, one German.
 void TStraightnessSeriesScreenTest::SaveScreenshots() {
-    const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    const QSize sizes[] = {{1920, 1080}, {1280, 720}};
-    for (const QSize& size : sizes) {
-        FForm->resize(size);
-        QTest::qWait(50);
-        FForm->grab().save(QStringLiteral("%1/straightness-series-%2x%3.png")
-                               .arg(folder)
-                               .arg(size.width())
-                               .arg(size.height()));
-    }
-    FForm->Manager().Lang().SetLanguage("de");
-    FForm->Translate();
-    QTest::qWait(50);
-    FForm->grab().save(QStringLiteral("%1/straightness-series-de-1280x720.png").arg(folder));
-    FForm->Manager().Lang().SetLanguage("en");
-    FForm->Translate();
+    SaveWindowScreenshots(QStringLiteral("straightness-series"));
 }
 
 int RunStraightnessSeriesScreenTests(int argc, char** argv) {

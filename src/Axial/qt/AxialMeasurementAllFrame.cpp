@@ -1,5 +1,7 @@
 #include "Axial/qt/AxialMeasurementAllFrame.h"
 
+#include <QTabWidget>
+
 #include "Axial/AxialMeasController.h"
 #include "Measurement/qt/RadioGroup.h"
 
@@ -15,11 +17,39 @@ TCircleScreenContext AxialContext(TCircleScreenContext context, TAxialMeasContro
 
 } // namespace
 
+TAxialControllerHolder::TAxialControllerHolder(std::unique_ptr<TAxialMeasController> Controller)
+    : FCoAxialMeasurementController(std::move(Controller)) {}
+
+TAxialControllerHolder::~TAxialControllerHolder() = default;
+
 TAxialMeasurementAllFrame::TAxialMeasurementAllFrame(TCircleScreenContext context,
                                                      TAxialMeasController& controller,
                                                      QWidget* parent)
-    : TCircleMeasurementFrame(AxialContext(std::move(context), controller), parent),
+    : TAxialControllerHolder(nullptr),
+      TCircleMeasurementFrame(AxialContext(std::move(context), controller), parent),
       FController(controller) {}
+
+TAxialMeasurementAllFrame::TAxialMeasurementAllFrame(
+    TCircleScreenContext context, std::unique_ptr<TAxialMeasController> controller, QWidget* parent)
+    : TAxialControllerHolder(std::move(controller)),
+      TCircleMeasurementFrame(AxialContext(std::move(context), *FCoAxialMeasurementController),
+                              parent),
+      FController(*FCoAxialMeasurementController) {
+    CollapseNavigation();
+    pgcMeasurement->setCurrentWidget(tbshtStatistic);
+}
+
+TAxialMeasurementAllFrame::~TAxialMeasurementAllFrame() {
+    // The view leaves the controller before a controller of its own goes.
+    Release();
+}
+
+TAxialMeasurementAllFrame* TAxialMeasurementAllFrame::CoAxialCreate(TCircleScreenContext context,
+                                                                    const TMeasDevices& devices,
+                                                                    QWidget* parent) {
+    return new TAxialMeasurementAllFrame(std::move(context),
+                                         std::make_unique<TAxialMeasController>(devices), parent);
+}
 
 int TAxialMeasurementAllFrame::MethodChoice() const {
     return rgMethodChoice1->ItemIndex();

@@ -1,11 +1,16 @@
 #include "Measurement/qt/ChartLook.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFont>
 #include <QLocale>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "Common/qt/NumberLocale.h"
 
@@ -49,6 +54,35 @@ void ApplyViewLook(QChartView& View) {
 
 QColor ToQColor(const TRgb& Colour) {
     return QColor(Colour.R, Colour.G, Colour.B);
+}
+
+void AddValueAxes(QChart& Chart, QValueAxis* X, QValueAxis* Y) {
+    Chart.addAxis(X, Qt::AlignBottom);
+    Chart.addAxis(Y, Qt::AlignLeft);
+    ApplyAxisLook(*X, QString());
+    ApplyAxisLook(*Y, QString());
+    X->setRange(0, 1);
+    Y->setRange(-1, 1);
+}
+
+QChartView* PlaceChartView(QChart* Chart, QWidget& Host, const QString& AccessibleName) {
+    auto* view = new QChartView(Chart, &Host);
+    view->setAccessibleName(AccessibleName);
+    view->viewport()->setAccessibleName(AccessibleName);
+    ApplyViewLook(*view);
+    auto* layout = new QVBoxLayout(&Host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return view;
+}
+
+std::pair<double, double> PaddedRange(double minimum, double maximum) {
+    constexpr double kMarginShare = 0.05;
+    double margin = (maximum - minimum) * kMarginShare;
+    if (!(margin > 0)) {
+        margin = std::max(std::abs(maximum) * kMarginShare, 1.0);
+    }
+    return {minimum - margin, maximum + margin};
 }
 
 } // namespace kyr5

@@ -485,8 +485,8 @@ void TCircleMeasView::loadFile() {
     }
 }
 
-void TCircleMeasView::loadFile(const std::filesystem::path& filePath) {
-    FFrame.Context().Controller->loadFile(filePath);
+bool TCircleMeasView::loadFile(const std::filesystem::path& filePath) {
+    return FFrame.Context().Controller->loadFile(filePath);
 }
 
 void TCircleMeasView::saveFile() {

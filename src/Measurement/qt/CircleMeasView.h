@@ -50,7 +50,8 @@ public:
     void stopMeasurementBtnClick();
     void clearDataBtnClick();
     void loadFile();
-    void loadFile(const std::filesystem::path& filePath);
+    // Loads with no dialog; false when the file could not be read.
+    bool loadFile(const std::filesystem::path& filePath);
     void saveFile();
     void updateRelation();
     void costumSeriesClear(int i);

@@ -32,6 +32,7 @@
 #include "Measurement/qt/MeasInfoFrame.h"
 #include "Measurement/qt/PolarRunoutChart.h"
 #include "Measurement/qt/RadioGroup.h"
+#include "Measurement/qt/ReportPlaceholderPage.h"
 #include "Measurement/qt/TrajectoryChart.h"
 
 namespace kyr5 {
@@ -449,18 +450,7 @@ QWidget* TCircleMeasurementFrame::MakeNavigationBar() {
 }
 
 QWidget* TCircleMeasurementFrame::MakeReportPage() {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    lblReport = new QLabel(page);
-    lblReport->setObjectName(QStringLiteral("lblReport"));
-    lblReport->setAlignment(Qt::AlignCenter);
-    btnReportBack = new QPushButton(page);
-    btnReportBack->setObjectName(QStringLiteral("btnReportBack"));
-    layout->addStretch(1);
-    layout->addWidget(lblReport);
-    layout->addStretch(1);
-    layout->addWidget(btnReportBack, 0, Qt::AlignLeft);
-    return page;
+    return MakeReportPlaceholderPage(this, lblReport, btnReportBack);
 }
 
 void TCircleMeasurementFrame::ConnectControls() {
@@ -677,8 +667,14 @@ void TCircleMeasurementFrame::Release() {
     }
 }
 
-void TCircleMeasurementFrame::LoadFileFromPath(const std::filesystem::path& FilePath) {
-    FView->loadFile(FilePath);
+bool TCircleMeasurementFrame::LoadFileFromPath(const std::filesystem::path& FilePath) {
+    return FView->loadFile(FilePath);
+}
+
+void TCircleMeasurementFrame::CollapseNavigation() {
+    CollapseInstruction();
+    pnlNavigationButtons->hide();
+    MeasurementGrid->setRowMinimumHeight(kNavigationRow, 0);
 }
 
 void TCircleMeasurementFrame::ShowInstruction(const QString& text) {

@@ -47,8 +47,11 @@ public:
     void Release();
     // Translates every text and redraws with the current display units.
     void Translate();
-    // Loads a file with no dialog.
-    void LoadFileFromPath(const std::filesystem::path& FilePath);
+    // Loads a file with no dialog; false when it could not be read.
+    bool LoadFileFromPath(const std::filesystem::path& FilePath);
+    // The navigation bar and the instruction row collapsed to nothing (a screen used only
+    // to load and evaluate files).
+    void CollapseNavigation();
 
     const TCircleScreenContext& Context() const { return FContext; }
     TCircleMeasView& View() const { return *FView; }

@@ -18,16 +18,6 @@ namespace {
 
 // A symmetric limit below this would collapse the axis.
 constexpr double kMinimumLimit = 1e-6;
-constexpr double kMarginShare = 0.05;
-
-// min ... max widened by a small margin; a single value gets a span around it.
-std::pair<double, double> PaddedRange(double minimum, double maximum) {
-    double margin = (maximum - minimum) * kMarginShare;
-    if (!(margin > 0)) {
-        margin = std::max(std::abs(maximum) * kMarginShare, 1.0);
-    }
-    return {minimum - margin, maximum + margin};
-}
 
 } // namespace
 
@@ -37,12 +27,7 @@ TTrajectoryChart::TTrajectoryChart(QWidget* parent)
     setAccessibleName(QStringLiteral("Trajectory chart"));
     ApplyChartLook(*FChart);
     FChart->legend()->hide();
-    FChart->addAxis(FAxisX, Qt::AlignBottom);
-    FChart->addAxis(FAxisY, Qt::AlignLeft);
-    ApplyAxisLook(*FAxisX, QString());
-    ApplyAxisLook(*FAxisY, QString());
-    FAxisX->setRange(0, 1);
-    FAxisY->setRange(-1, 1);
+    AddValueAxes(*FChart, FAxisX, FAxisY);
 
     QPen zeroPen(QColor(0xea, 0x58, 0x0c), 1.5);
     zeroPen.setCosmetic(true);
@@ -60,12 +45,7 @@ TTrajectoryChart::TTrajectoryChart(QWidget* parent)
         series->attachAxis(FAxisY);
     }
 
-    FView = new QChartView(FChart, this);
-    FView->setAccessibleName(QStringLiteral("Trajectory chart view"));
-    ApplyViewLook(*FView);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FView);
+    FView = PlaceChartView(FChart, *this, QStringLiteral("Trajectory chart view"));
 }
 
 void TTrajectoryChart::SetTitles(const QString& Title, const QString& LeftTitle,
@@ -123,6 +103,14 @@ bool TTrajectoryChart::IsZeroLineVisible() const {
 
 int TTrajectoryChart::PointCount() const {
     return static_cast<int>(FSeries->count());
+}
+
+std::vector<TChartPoint> TTrajectoryChart::Points() const {
+    std::vector<TChartPoint> points;
+    for (const QPointF& point : FSeries->points()) {
+        points.push_back({point.x(), point.y()});
+    }
+    return points;
 }
 
 } // namespace kyr5

@@ -29,6 +29,8 @@ public:
     void SetZeroLineVisible(bool Visible);
     bool IsZeroLineVisible() const;
     int PointCount() const;
+    // The drawn trajectory (position, value).
+    std::vector<TChartPoint> Points() const;
     QChart* Chart() const { return FChart; }
     QChartView* View() const { return FView; }
     QValueAxis* ValueAxis() const { return FAxisY; }

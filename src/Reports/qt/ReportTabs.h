@@ -5,6 +5,7 @@
 namespace kyr5 {
 
 class TCircleMeasurementFrame;
+class TCoAxial;
 class TSquareness;
 class TStraightnessAllFrame;
 class TTStraightnessFrame;
@@ -18,5 +19,6 @@ TReportFrameRefactored* InstallReportTab(TCircleMeasurementFrame& Screen,
 TReportFrameRefactored* InstallReportTab(TTStraightnessFrame& Screen, TReportTabContext Context);
 TReportFrameRefactored* InstallReportTab(TStraightnessAllFrame& Screen, TReportTabContext Context);
 TReportFrameRefactored* InstallReportTab(TSquareness& Screen, TReportTabContext Context);
+TReportFrameRefactored* InstallReportTab(TCoAxial& Screen, TReportTabContext Context);
 
 } // namespace kyr5

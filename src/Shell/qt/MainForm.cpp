@@ -30,6 +30,7 @@
 #include "Shell/qt/ObjectHandler.h"
 #include "Shell/qt/TABLET.h"
 #include "Shell/qt/ViewManager.h"
+#include "Squareness/qt/CoAxial.h"
 #include "Straightness/qt/StraightnessAllFrame.h"
 #include "Straightness/qt/StraightnessFrame.h"
 
@@ -218,6 +219,9 @@ void TMainForm::Translate() {
     }
     if (TStraightnessAllFrame* series = StraightnessSeriesFrame()) {
         series->Translate();
+    }
+    for (TCoAxial* coAxial : FPages->findChildren<TCoAxial*>()) {
+        coAxial->Translate();
     }
     TranslateServicePages();
     TranslateReportTabs();

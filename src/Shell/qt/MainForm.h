@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QMainWindow>
@@ -76,6 +77,10 @@ public:
         // Makes the table file dialogs of the calibration page; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TCalibrationFileDialog)>
             CalibrationFileDialog;
+        // Asks for the coaxiality comparison's folder; none: the toolkit's folder dialog.
+        std::function<std::optional<std::filesystem::path>(QWidget*, const QString& title,
+                                                           const std::filesystem::path& start)>
+            CoAxialFolderDialog;
         // Makes the save dialogs of the service pages; none: the toolkit's.
         std::function<std::unique_ptr<TOpenDialog>(QWidget*, TServiceFileDialog)> ServiceFileDialog;
         // Makes the file dialogs of the settings window's logo and of the firmware page;
@@ -153,6 +158,7 @@ private:
     QWidget* CreateStraightnessFrame(QWidget* page);
     QWidget* CreateStraightnessSeriesFrame(QWidget* page);
     QWidget* CreateSquarenessFrame(QWidget* page);
+    QWidget* CreateCoAxialFrame(QWidget* page);
     TReportTabContext ReportTabContext();
     void TranslateReportTabs();
     void OnPageChanged(int index);

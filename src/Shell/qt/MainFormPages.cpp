@@ -154,6 +154,9 @@ void TMainForm::FillPage(QWidget* page, const QString& title) {
     if (frame == nullptr && page->objectName() == QLatin1String("Calibration")) {
         frame = CreateCalibrationFrame(page);
     }
+    if (frame == nullptr && page->objectName() == QLatin1String("CoAxial")) {
+        frame = CreateCoAxialFrame(page);
+    }
     if (frame == nullptr && page->objectName() == QLatin1String("FirmwareTabSheet")) {
         frame = CreateFirmwarePage(page);
     }
