@@ -41,7 +41,7 @@ nlohmann::json CasesJson(const TValidationCases& cases) {
 void RunValidate(const TValidateOptions& o, const TGlobalOptions& global) {
     TValidationSuite suite;
     if (!o.Line.empty()) {
-        TLineReference line{
+        TCertifiedLine line{
             std::filesystem::path(o.Line).filename().string(), {}, o.Slope, o.Intercept, 0.0};
         line.Points = ReadPointFile(o.Line);
         suite.AddLineReference(line, o.LineTolerance);

@@ -133,7 +133,7 @@ TEST(ValidationSuite, BrokenEvaluationFailsItsCases) {
 }
 
 TEST(ValidationSuite, UserLineIsCheckedWithItsOwnTolerance) {
-    TLineReference line{"own.txt", {{0, 1, 0}, {1, 3, 0}, {2, 5, 0}}, 2.0, 1.0, 0.0};
+    TCertifiedLine line{"own.txt", {{0, 1, 0}, {1, 3, 0}, {2, 5, 0}}, 2.0, 1.0, 0.0};
     TTempFolder folder;
     TValidationSuite right;
     right.AddLineReference(line, 1e-12);

@@ -34,10 +34,10 @@ TCircleReference ArcOf(const std::string& Name, double X, double Y, double R, do
 
 } // namespace
 
-std::vector<TLineReference> GeneratedLines() {
-    std::vector<TLineReference> lines;
+std::vector<TCertifiedLine> GeneratedLines() {
+    std::vector<TCertifiedLine> lines;
     // An axis of 500 mm with a slope of 2.5 mm/m, points at uneven positions.
-    TLineReference travel{"Line 500 mm, 2.5 mm/m, uneven spacing", {}, 0.0025, -0.013, 0.0};
+    TCertifiedLine travel{"Line 500 mm, 2.5 mm/m, uneven spacing", {}, 0.0025, -0.013, 0.0};
     for (int i = 0; i < 50; ++i) {
         const double x = 10.0 * i + 3.0 * std::sin(i);
         travel.Points.emplace_back(x, travel.Slope * x + travel.Intercept, 0.0);
@@ -46,7 +46,7 @@ std::vector<TLineReference> GeneratedLines() {
     // Residuals +d -d -d +d +d -d -d +d at x = 0 ... 7 sum to zero and are orthogonal to x:
     // the fit keeps the line and the residual deviation is d * sqrt(8 / 6).
     const double d = 0.004;
-    TLineReference known{"Line with known residuals", {}, -0.75, 12.0, d * std::sqrt(8.0 / 6.0)};
+    TCertifiedLine known{"Line with known residuals", {}, -0.75, 12.0, d * std::sqrt(8.0 / 6.0)};
     const double signs[] = {1, -1, -1, 1, 1, -1, -1, 1};
     for (int i = 0; i < 8; ++i)
         known.Points.emplace_back(i, known.Slope * i + known.Intercept + signs[i] * d, 0.0);

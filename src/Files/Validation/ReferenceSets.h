@@ -10,7 +10,7 @@ namespace kyr5 {
 // Generated point sets whose exact answer is known by construction. The sets are the same
 // on every run (a fixed pseudo-random sequence where one is needed).
 
-struct TLineReference {
+struct TCertifiedLine {
     std::string Name;
     std::vector<TDPoint3D> Points;
     double Slope = 0.0;
@@ -40,7 +40,7 @@ struct TZoneReference {
     std::vector<TDPoint3D> Points;
 };
 
-std::vector<TLineReference> GeneratedLines();
+std::vector<TCertifiedLine> GeneratedLines();
 std::vector<TEndPointsReference> GeneratedEndPointsProfiles();
 // A full circle: every fit must find it.
 TCircleReference FullCircle();

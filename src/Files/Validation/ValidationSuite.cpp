@@ -43,7 +43,7 @@ std::optional<double> Field(const std::optional<Result>& result, Member member) 
     return result ? std::optional<double>((*result).*member) : std::nullopt;
 }
 
-void AddLine(const TEvaluationFunctions& f, const TLineReference& line, double tolerance,
+void AddLine(const TEvaluationFunctions& f, const TCertifiedLine& line, double tolerance,
              double sdTolerance, TValidationCases& Cases) {
     const std::optional<TLineFitResult> fit = f.LeastSquares(line.Points);
     Cases.push_back(Check("Line", line.Name + ": slope", line.Slope,
@@ -105,13 +105,13 @@ bool AllPassed(const TValidationCases& Cases) {
 TValidationSuite::TValidationSuite(TEvaluationFunctions Functions)
     : FFunctions(std::move(Functions)) {}
 
-void TValidationSuite::AddLineReference(const TLineReference& Reference, double Tolerance) {
+void TValidationSuite::AddLineReference(const TCertifiedLine& Reference, double Tolerance) {
     FUserLines.emplace_back(Reference, Tolerance);
 }
 
 void TValidationSuite::LineCases(TValidationCases& Cases) const {
     const TNorrisReference& norris = NorrisReference();
-    TLineReference nist{"NIST StRD Norris", {}, norris.B1, norris.B0, norris.ResidualSd};
+    TCertifiedLine nist{"NIST StRD Norris", {}, norris.B1, norris.B0, norris.ResidualSd};
     for (const auto& [x, y] : norris.Points)
         nist.Points.emplace_back(x, y, 0.0);
     const std::optional<TLineFitResult> fit = FFunctions.LeastSquares(nist.Points);
@@ -124,7 +124,7 @@ void TValidationSuite::LineCases(TValidationCases& Cases) const {
     Cases.push_back(Check("Line", nist.Name + ": residual deviation", norris.ResidualSd,
                           Field(fit, &TLineFitResult::ResidualSd),
                           kCertifiedDigits * norris.ResidualSd));
-    for (const TLineReference& line : GeneratedLines())
+    for (const TCertifiedLine& line : GeneratedLines())
         AddLine(FFunctions, line, kLineTolerance, kLineTolerance, Cases);
     for (const auto& [line, tolerance] : FUserLines)
         AddLine(FFunctions, line, tolerance, 0.0, Cases);

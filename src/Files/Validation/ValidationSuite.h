@@ -25,7 +25,7 @@ public:
 
     // A reference line of the user's own (certified slope and intercept) checked with the
     // built-in cases.
-    void AddLineReference(const TLineReference& Reference, double Tolerance);
+    void AddLineReference(const TCertifiedLine& Reference, double Tolerance);
 
     // Runs every case; the file round trips use a temporary folder removed afterwards.
     // Main thread: see FileCases.
@@ -45,7 +45,7 @@ private:
     void ZoneCases(TValidationCases& Cases) const;
 
     TEvaluationFunctions FFunctions;
-    std::vector<std::pair<TLineReference, double>> FUserLines;
+    std::vector<std::pair<TCertifiedLine, double>> FUserLines;
 };
 
 } // namespace kyr5
