@@ -1,6 +1,7 @@
 // Saving never loses the previous file: not when the program is killed in the middle of a
 // save, and not when the disk is full.
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -22,12 +23,25 @@ namespace {
 using test::TFakeSeriesOwner;
 using test::TTempFolder;
 
+constexpr std::size_t kPoints = 15000;
+
+// Whether a save's temporary file is beside the measurement now.
+bool HasTemporary(const std::filesystem::path& Folder) {
+    std::error_code Error;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error))
+        if (Entry.path().string().find(".tmp") != std::string::npos)
+            return true;
+    return false;
+}
+
 // An axial measurement of three long series; first tells the two versions apart.
 void FillLarge(TFakeSeriesOwner& Owner, double First) {
     for (int Series = 0; Series < 3; ++Series) {
         TSeriesData& Data = Owner.AddSeries();
-        for (int i = 0; i < 40000; ++i)
-            Data.AddPoint(TDPoint3D(First + i * 1e-3, -i * 2e-3, Series + i * 1e-4));
+        for (std::size_t i = 0; i < kPoints; ++i)
+            Data.AddPoint(TDPoint3D(First + static_cast<double>(i) * 1e-3,
+                                    -static_cast<double>(i) * 2e-3,
+                                    Series + static_cast<double>(i) * 1e-4));
     }
 }
 
@@ -40,7 +54,7 @@ std::vector<double> FirstValues(const std::filesystem::path& Path) {
     std::vector<double> Values;
     for (const auto& Series : Loaded.Series) {
         const TPointList Points = Series->PointListXYZRaw();
-        if (Points.size() != 40000)
+        if (Points.size() != kPoints)
             return {};
         Values.push_back(Points.front().X);
         Values.push_back(Points.back().Y);
@@ -56,7 +70,7 @@ std::size_t EntriesIn(const std::filesystem::path& Folder) {
 }
 
 // A child process saves the two versions of the measurement in turn, telling the parent
-// through a pipe before each save; the parent kills it at a random moment of a random save.
+// through a pipe before each save; the parent kills it at a random moment of a save's write.
 // Two hundred times, the file on disk is always one of the two versions, whole; a save
 // killed before its rename leaves at most its temporary file beside it.
 TEST(SafeSave, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
@@ -92,12 +106,15 @@ TEST(SafeSave, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
             }
         }
         ::close(Pipe[1]);
-        const int Saves = 1 + static_cast<int>(Random() % 3);
+        // The kill falls while a save writes, syncs or renames its file: once the save has
+        // begun, wait until its temporary file shows (or the save has ended), then let it run
+        // on for a random while.
         char Mark = 0;
-        for (int i = 0; i < Saves; ++i)
-            ASSERT_EQ(::read(Pipe[0], &Mark, 1), 1);
-        // A random point inside the save just begun (or the next).
-        volatile std::uint32_t Spin = Random() % 40000000u;
+        ASSERT_EQ(::read(Pipe[0], &Mark, 1), 1);
+        ASSERT_EQ(::fcntl(Pipe[0], F_SETFL, O_NONBLOCK), 0);
+        while (!HasTemporary(Folder.Path()) && ::read(Pipe[0], &Mark, 1) != 1) {
+        }
+        volatile std::uint32_t Spin = Random() % 2000000u;
         while (Spin > 0)
             Spin = Spin - 1u;
         ::kill(Child, SIGKILL);
