@@ -1,14 +1,13 @@
 #include "CNC/GCodeFile.h"
 
 #include <array>
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
+#include <cstdint>
 #include <filesystem>
-#include <system_error>
-#include <unistd.h>
+#include <span>
 
+#include "Files/SaveFailure.h"
 #include "Lang/TextEncoding.h"
+#include "Records/FileIO.h"
 
 namespace kyr5 {
 
@@ -53,82 +52,6 @@ const char* AsciiFor(char32_t codePoint) {
     }
 }
 
-std::string ErrorText(const std::string& what, int error) {
-    return what + ": " + std::system_category().message(error);
-}
-
-bool WriteAll(int fd, const std::string& bytes, std::string& error) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            error = ErrorText("write", errno);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A new file beside path that nobody else uses; -1 and error on failure.
-int CreateTemporaryBeside(const std::string& path, std::string& temporary, std::string& error) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".~" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1)) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            if (fd < 0) {
-                error = ErrorText("create " + temporary, errno);
-            }
-            return fd;
-        }
-    }
-    error = "create " + path + ": no free temporary name";
-    return -1;
-}
-
-void SyncFolderOf(const std::string& path) {
-    // Makes the rename itself durable; a folder that cannot be opened keeps the file anyway.
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string temporary;
-    const int fd = CreateTemporaryBeside(path, temporary, error);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes, error);
-    if (ok && ::fsync(fd) != 0) {
-        error = ErrorText("fsync", errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = ErrorText("close", errno);
-        ok = false;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = ErrorText("rename to " + path, errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolderOf(path);
-    return true;
-}
-
 } // namespace
 
 TGCodeFileText EncodeGCodeFileText(std::string_view utf8Text) {
@@ -167,7 +90,11 @@ TGCodeSaveResult SaveGCodeFile(const std::string& path, std::string_view utf8Tex
     const TGCodeFileText text = EncodeGCodeFileText(utf8Text);
     result.Transliterated = text.Transliterated;
     result.Replaced = text.Replaced;
-    result.Saved = WriteFileReplacing(path, text.Bytes, result.Error);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.Bytes.data());
+    result.Saved = WriteFileAtomically(path, std::span(bytes, text.Bytes.size()));
+    if (!result.Saved) {
+        result.Error = SaveFailureReason(nullptr);
+    }
     return result;
 }
 

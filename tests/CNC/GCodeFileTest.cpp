@@ -10,6 +10,7 @@
 #include <locale.h>
 
 #include "Support/FileContents.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TempFolder.h"
 
 namespace kyr5 {
@@ -164,6 +165,23 @@ TEST_F(GCodeFileSave, FailureLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_FALSE(result.Saved);
     EXPECT_NE(result.Error, "");
     EXPECT_EQ(test::ReadFile(inTheWay / "keep"), "keep");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// A full disk: the save says so and the previous program stays as it was.
+TEST_F(GCodeFileSave, AFullDiskKeepsThePreviousProgram) {
+    const fs::path target = FFolder / "prog.NC";
+    ASSERT_TRUE(SaveGCodeFile(target.string(), "O1000\nM30").Saved);
+    TGCodeSaveResult result;
+    {
+        const test::TFileSizeLimit full(4096);
+        ASSERT_TRUE(full.Active());
+        result = SaveGCodeFile(target.string(), std::string(20000, 'G'));
+    }
+    EXPECT_FALSE(result.Saved);
+    EXPECT_EQ(result.Error, "The disk is full. The previous file is unchanged; free some space or "
+                            "choose another place.");
+    EXPECT_EQ(test::ReadFile(target), "O1000\r\nM30\r\n");
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 

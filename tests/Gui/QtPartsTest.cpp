@@ -255,7 +255,7 @@ void TQtPartsTest::translationReachesCaptionsHintsItemsAndTitles() {
                       "lblInfo.caption=Hinweis\r\nmissing.Caption=nothing\r\n"
                       "rgMode.Items.0=Eins\r\nrgMode.Items.1=Zwei\r\nrgMode.Items.2=Drei\r\n"
                       "cbUnit.Items.0=mm\r\ncbUnit.Items.1=Zoll\r\n"
-                      "grpBox.Caption=Gruppe\r\n");
+                      "grpBox.Caption=Gruppe\r\nbtnZoom.Hint=Vergrößern\r\n");
     TLang lang(std::vector<std::filesystem::path>{folder.path().toStdString()});
     lang.SetLanguage("de");
     QCOMPARE(lang.GetString("DoYouWantToExit", "Do You want to exit"), "Wollen Sie beenden");
@@ -266,6 +266,7 @@ void TQtPartsTest::translationReachesCaptionsHintsItemsAndTitles() {
     start->setObjectName("btnStart");
     auto* info = new QLabel("Info", &frame);
     info->setObjectName("LBLINFO"); // component names compare without case
+    info->setAccessibleName(info->text());
     auto* group = new QGroupBox("Mode", &frame);
     group->setObjectName("rgMode");
     QRadioButton* radios[3];
@@ -283,6 +284,10 @@ void TQtPartsTest::translationReachesCaptionsHintsItemsAndTitles() {
     combo->setCurrentIndex(1);
     auto* box = new QGroupBox("Box", &frame);
     box->setObjectName("grpBox");
+    auto* zoom = new QToolButton(&frame); // icon only: named by its hint
+    zoom->setObjectName("btnZoom");
+    zoom->setToolTip("Zoom in");
+    zoom->setAccessibleName(zoom->toolTip());
 
     TQtTranslatable::Translate(lang, &frame);
     QCOMPARE(frame.windowTitle(), QStringLiteral("Prüfrahmen"));
@@ -297,6 +302,16 @@ void TQtPartsTest::translationReachesCaptionsHintsItemsAndTitles() {
     QCOMPARE(combo->itemText(1), QStringLiteral("Zoll"));
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(box->title(), QStringLiteral("Gruppe"));
+    QCOMPARE(zoom->accessibleName(), QStringLiteral("Vergrößern"));
+    QCOMPARE(info->accessibleName(), QStringLiteral("Hinweis"));
+    QCOMPARE(start->accessibleName(), QString()); // a name of its own is not made from the hint
+
+    lang.SetLanguage("en");
+    TQtTranslatable::Translate(lang, &frame);
+    QCOMPARE(start->toolTip(), QStringLiteral(""));
+    QCOMPARE(zoom->toolTip(), QStringLiteral("Zoom in"));
+    QCOMPARE(zoom->accessibleName(), QStringLiteral("Zoom in"));
+    QCOMPARE(info->accessibleName(), QStringLiteral("Info"));
 }
 
 void TQtPartsTest::secondCopyAndSmallScreenAreRefused() {

@@ -17,9 +17,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Files/qt/QtFileDialog.h"
 #include "Common/Log.h"
 #include "Common/qt/Icons.h"
+#include "Files/qt/QtFileDialog.h"
+#include "Files/qt/SaveFailureMessage.h"
 #include "Lang/Lang.h"
 #include "Lang/qt/QtTranslatable.h"
 
@@ -195,7 +196,7 @@ void TGCodeForm::SaveFile() {
         if (!result.Saved) {
             Log().warn("CNC program not saved to {}: {}", dialog->FileName().string(),
                        result.Error);
-            ShowSaveError();
+            ShowSaveError(true);
             return;
         }
         if (result.Transliterated + result.Replaced > 0) {
@@ -208,15 +209,17 @@ void TGCodeForm::SaveFile() {
         }
     } catch (const std::exception& e) {
         Log().warn("CNC program not saved: {}", e.what());
-        ShowSaveError();
+        ShowSaveError(false);
     }
 }
 
-void TGCodeForm::ShowSaveError() {
-    QMessageBox::warning(
-        this, windowTitle(),
+void TGCodeForm::ShowSaveError(bool writeFailed) {
+    const QString headline =
         Text(FLang.GetString("ErrorOccurs", "Error occurs")) + QStringLiteral("\n") +
-            Text(FLang.GetString("GCodeNotSaved", "The program could not be saved.")));
+        Text(FLang.GetString("GCodeNotSaved", "The program could not be saved."));
+    // Only a failed write has a reason to add (a full disk, no permission).
+    QMessageBox::warning(this, windowTitle(),
+                         writeFailed ? SaveFailureMessage(&FLang, headline) : headline);
 }
 
 void TGCodeForm::Execute(const TLang& lang, const TMeasurementConfig& necesseryData,

@@ -58,7 +58,7 @@ private:
     void GenerateGCode();
     void ShowProgram();
     void SaveFile();
-    void ShowSaveError();
+    void ShowSaveError(bool writeFailed);
 
     const TLang& FLang;
     TSaveDialogFactory FSaveDialog;

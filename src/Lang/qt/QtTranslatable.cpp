@@ -55,6 +55,10 @@ QString CaptionOf(QWidget* widget) {
 }
 
 void WriteCaption(QWidget* widget, const QString& text) {
+    // An accessible name taken from the caption follows it into the new language.
+    if (!widget->accessibleName().isEmpty() && widget->accessibleName() == CaptionOf(widget)) {
+        widget->setAccessibleName(text);
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -66,6 +70,15 @@ void WriteCaption(QWidget* widget, const QString& text) {
     } else if (auto* pages = PageControlOf(widget)) {
         pages->setTabText(pages->indexOf(widget), text);
     }
+}
+
+// The tool tip, and the accessible name where it was taken from the tool tip (an icon-only
+// button is named by its hint), so that screen readers hear the translated hint.
+void WriteHint(QWidget* widget, const QString& text) {
+    if (!widget->accessibleName().isEmpty() && widget->accessibleName() == widget->toolTip()) {
+        widget->setAccessibleName(text);
+    }
+    widget->setToolTip(text);
 }
 
 void Remember(QObject* object, const char* property, const QVariant& own, const QString& section) {
@@ -87,7 +100,7 @@ void RestoreOwnTexts(QWidget* frame, const QString& section) {
             WriteCaption(widget, caption.toString());
         }
         if (const QVariant hint = widget->property(kHint); hint.isValid()) {
-            widget->setToolTip(hint.toString());
+            WriteHint(widget, hint.toString());
         }
         auto* combo = qobject_cast<QComboBox*>(widget);
         const QStringList items = widget->property(kItems).toStringList();
@@ -112,7 +125,7 @@ public:
     }
     void SetHint(const std::string& text) override {
         Remember(FWidget, kHint, FWidget->toolTip(), FSection);
-        FWidget->setToolTip(Text(text));
+        WriteHint(FWidget, Text(text));
     }
 
     bool HasItems() const override {

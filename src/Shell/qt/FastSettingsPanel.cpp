@@ -31,6 +31,7 @@ TFastSettingsPanel::TFastSettingsPanel(QWidget* parent, std::function<bool()> is
     for (QToolButton* button : {FBluetooth, FAdjustment}) {
         button->setIconSize(QSize(48, 48));
         button->setFixedSize(72, 72);
+        button->setAccessibleName(button->toolTip());
         layout->addWidget(button);
     }
     layout->addStretch(1);
