@@ -7,8 +7,9 @@
 
 namespace kyr5 {
 
-// Draws of the simulation: 200 pairs, each a set of deviates and its mirror image.
-inline constexpr int kStraightnessDraws = 400;
+// Draws of the simulation: 100 pairs, each a set of deviates and its mirror image. More
+// draws change the coverage of U by less than its own scatter (docs/uncertainty.md).
+inline constexpr int kStraightnessDraws = 200;
 
 // How the straightness of a measured profile scatters about the straightness of the guide:
 // its outward bias and its spread, from a Monte-Carlo propagation of the readings' noise
