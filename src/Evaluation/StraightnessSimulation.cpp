@@ -45,7 +45,9 @@ TStraightnessSimulation SimulateStraightness(TLineReference Method,
     if (!std::isfinite(Result.Measured))
         return Result;
     Result.Valid = true;
-    const int Pairs = Draws / 2;
+    const long long Affordable = kStraightnessDrawnReadings / static_cast<long long>(Y.size());
+    const int Pairs = static_cast<int>(
+        std::min<long long>(Draws, std::max<long long>(kStraightnessFewestDraws, Affordable)) / 2);
     if (PointNoise == 0.0 || Pairs < 1)
         return Result;
     TNormalDeviates Deviates(SeedOf(Method, Profile, PointNoise));

@@ -10,6 +10,11 @@ namespace kyr5 {
 // Draws of the simulation: 100 pairs, each a set of deviates and its mirror image. More
 // draws change the coverage of U by less than its own scatter (docs/uncertainty.md).
 inline constexpr int kStraightnessDraws = 200;
+// Long profiles (continuous capture) draw fewer sets, so that the simulated readings stay
+// within this count and the evaluation within tens of milliseconds: 200 draws up to 2000
+// points, down to no fewer than 40 draws.
+inline constexpr long long kStraightnessDrawnReadings = 400000;
+inline constexpr int kStraightnessFewestDraws = 40;
 
 // How the straightness of a measured profile scatters about the straightness of the guide:
 // its outward bias and its spread, from a Monte-Carlo propagation of the readings' noise
@@ -25,7 +30,8 @@ struct TStraightnessSimulation {
 // The straightness t is the range of the deviations from Method's line. Its estimate is
 // biased outwards where several readings lie within the noise of an extreme: the largest
 // of them is more likely high than low. The profile's readings y are taken as the guide and
-// Draws sets of normal noise of PointNoise are added to them, each set as it is and
+// Draws (at most; see kStraightnessDrawnReadings) sets of normal noise of PointNoise are
+// added to them, each set as it is and
 // mirrored (antithetic pairs: the first-order part of t cancels in their mean, the bias
 // stays). The simulated t then has total noise PointNoise * sqrt 2 about the guide, the
 // measured t noise PointNoise; the expected t grows about linearly with the noise
