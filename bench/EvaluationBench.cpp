@@ -11,6 +11,7 @@
 #include "Evaluation/EndedPointsMethod.h"
 #include "Evaluation/LeastSquareMethod.h"
 #include "Evaluation/MinZone2D.h"
+#include "Evaluation/StraightnessSimulation.h"
 
 namespace {
 
@@ -128,5 +129,18 @@ void BM_CircleErrorOneDegree(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CircleErrorOneDegree)->Unit(benchmark::kMillisecond);
+
+// The straightness's simulated uncertainty, as the straightness screen computes it per
+// profile after a run, for 101, 1000 and 20000 points (fewer draws), by each reference line.
+void BM_StraightnessSimulation(benchmark::State& state) {
+    const auto points = Profile(static_cast<std::size_t>(state.range(1)));
+    const auto Method = static_cast<TLineReference>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SimulateStraightness(Method, points, 0.002));
+}
+BENCHMARK(BM_StraightnessSimulation)
+    ->ArgsProduct({{0, 1, 2}, {101, 1000, 20000}})
+    ->ArgNames({"method", "points"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

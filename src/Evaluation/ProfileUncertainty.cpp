@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Evaluation/ProfileNoise.h"
+#include "Evaluation/StraightnessSimulation.h"
+#include "Evaluation/Uncertainty.h"
 
 namespace kyr5 {
 
@@ -29,8 +31,12 @@ TProfileUncertainty EvaluateProfileUncertainty(TLineReference Method,
         const double c = (j == Max ? 1.0 : 0.0) - (j == Min ? 1.0 : 0.0) - Lever * Weights.Slope[j];
         Variance += c * c;
     }
-    Result.Straightness = PointNoise * std::sqrt(Variance);
-    Result.Valid = Result.Line.Valid && std::isfinite(Result.Straightness);
+    Result.StraightnessFirstOrder = PointNoise * std::sqrt(Variance);
+    const TStraightnessSimulation Simulated = SimulateStraightness(Method, Profile, PointNoise);
+    Result.Straightness = Simulated.Expanded / kCoverageFactor;
+    Result.StraightnessBias = Simulated.Bias;
+    Result.Valid =
+        Result.Line.Valid && Simulated.Valid && std::isfinite(Result.StraightnessFirstOrder);
     return Result;
 }
 

@@ -14,20 +14,27 @@ struct TProfileUncertainty {
     bool Valid = false;
     double PointNoise = 0.0; // standard uncertainty of one point, Y unit
     TLineUncertainty Line;
+    // U / k of the straightness, so that ExpandedUncertainty gives the simulated U; it
+    // includes the outward bias of the range (see SimulateStraightness).
     double Straightness = 0.0;
+    // The expected excess of the measured over the true straightness.
+    double StraightnessBias = 0.0;
+    // The first-order propagation through the two extreme points alone, without the bias.
+    double StraightnessFirstOrder = 0.0;
 };
 
 // Profile: (position, reading) points the line was laid through; Deviations: each point's
 // deviation from that line, y_i - (a x_i + b), same order; PointNoise: the standard
 // uncertainty of one reading (see ProfilePointNoise).
 //
-// The straightness t = e_max - e_min is, once the two points at the extremes are known,
-// the linear function t = y_max - y_min - a (x_max - x_min) of the readings, where a is
-// itself a linear combination of the readings (the line's weights). Its first-order
-// uncertainty is therefore u(t)^2 = sum_j c_j^2 u^2 with c_j = [j = max] - [j = min]
-// - (x_max - x_min) w_j, correlations with the line included. The model holds while the
-// extremes are single points that stand out of the scatter; where many points lie within
-// the scatter of an extreme, the largest of them is biased outwards and U understates it.
+// The line's uncertainties are propagated through its weights. The straightness
+// t = e_max - e_min is, once the two points at the extremes are known, the linear function
+// t = y_max - y_min - a (x_max - x_min) of the readings, so its first-order uncertainty is
+// u(t)^2 = sum_j c_j^2 u^2 with c_j = [j = max] - [j = min] - (x_max - x_min) w_j. That
+// holds while the extremes are single points that stand out of the scatter; where several
+// points lie within the scatter of an extreme, the largest of them is biased outwards.
+// The straightness's stated uncertainty is therefore simulated (SimulateStraightness),
+// which covers both cases.
 TProfileUncertainty EvaluateProfileUncertainty(TLineReference Method,
                                                const std::vector<TDPoint3D>& Profile,
                                                const std::vector<double>& Deviations,

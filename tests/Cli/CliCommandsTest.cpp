@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "CliRun.h"
+#include "Evaluation/ProfileNoise.h"
+#include "Evaluation/StraightnessSimulation.h"
 
 namespace kyr5::test {
 namespace {
@@ -152,14 +155,27 @@ TEST(CliEvaluate, SquarenessAngleAndError) {
 // differences are -0.002, 0.004, -0.002 and six zeros, so the point scatter is
 // s = sqrt(24e-6 / 1.5 / 9) = 1.3333e-3 mm. End points: u(a) = s sqrt(2) / 100 mm; the range
 // runs from the first point to the bump, c = (-0.8, 1 at the bump, -0.2 at the last point),
-// u(t) = s sqrt(1.68).
+// u(t) = s sqrt(1.68) to first order. The bump stands only three times the scatter out of
+// nine points level with each other, so the range is biased outwards and U is larger: the
+// simulated U of the same profile (the run's X readings against their positions).
 TEST(CliEvaluate, UncertaintiesBesideTheFigures) {
     const json r = RunJson("evaluate --mode straightness --noise off straightness.csv");
     EXPECT_EQ(r["coverage_factor"], 2.0);
     const json& x = r["planes"][0];
     const double s = std::sqrt(24e-6 / 1.5 / 9.0);
     EXPECT_NEAR(x["point_noise_mm"].get<double>(), s, 1e-12);
-    EXPECT_NEAR(x["straightness_mm_u_k2"].get<double>(), 2.0 * s * std::sqrt(1.68), 1e-12);
+    const std::vector<TDPoint3D> Profile = {{0.0, 0.0, 0.0},    {10.0, 0.002, 0.0},
+                                            {20.0, 0.008, 0.0}, {30.0, 0.006, 0.0},
+                                            {40.0, 0.008, 0.0}, {50.0, 0.01, 0.0},
+                                            {60.0, 0.012, 0.0}, {70.0, 0.014, 0.0},
+                                            {80.0, 0.016, 0.0}, {90.0, 0.018000000000000002, 0.0},
+                                            {100.0, 0.02, 0.0}};
+    const TStraightnessSimulation Simulated =
+        SimulateStraightness(TLineReference::_lr_end_points, Profile, ProfilePointNoise(Profile));
+    ASSERT_TRUE(Simulated.Valid);
+    EXPECT_GT(Simulated.Bias, 0.0);
+    EXPECT_GT(Simulated.Expanded, 2.0 * s * std::sqrt(1.68));
+    EXPECT_NEAR(x["straightness_mm_u_k2"].get<double>(), Simulated.Expanded, 1e-12);
     EXPECT_NEAR(x["slope_mm_per_m_u_k2"].get<double>(), 2.0 * s * std::sqrt(2.0) / 100 * 1000,
                 1e-9);
     // The Y profile is an exact line: nothing scatters.
@@ -184,7 +200,7 @@ TEST(CliEvaluate, UncertaintiesBesideTheFigures) {
         EXPECT_NEAR(a["tilt_mm_per_m"][key].get<double>(), 0.0, 1e-6) << key;
     EXPECT_TRUE(a["trends"][1]["x_offset_um_u_k2"].is_number());
     const TRun human = RunCli("evaluate --mode straightness --noise off straightness.csv");
-    EXPECT_THAT(human.Out, testing::HasSubstr("X straightness: 0.0040 mm ± 0.0035 mm (k = 2)"));
+    EXPECT_THAT(human.Out, testing::HasSubstr("X straightness: 0.0040 mm ± 0.0080 mm (k = 2)"));
 }
 
 // A CSV table becomes a straightness file with the set-up given; info reads it back and

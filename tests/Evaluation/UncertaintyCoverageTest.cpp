@@ -8,6 +8,7 @@
 // a quarter too small (coverage near 87 %) or a third too large (near 99.5 %) falls outside.
 // The seeds are fixed, so the result is the same on every run.
 #include <gtest/gtest.h>
+#include <string>
 
 #include "Evaluation/CoverageRig.h"
 
@@ -18,22 +19,40 @@ constexpr int kRuns = 200;
 constexpr double kLow = 0.91;
 constexpr double kHigh = 0.99;
 
-TEST(UncertaintyCoverage, StraightnessAndReferenceSlopeOfAKinkedGuide) {
+// Every reference line on both guides: the kinked one, whose extremes stand out of the
+// noise, and the smooth wave, where many readings lie within the noise of each extreme and
+// the range is biased outwards. The slopes of the end-points and least-squares lines too;
+// the minimum zone's slope is covered more often than 95 % (its edge is chosen among many
+// candidates, which steadies it more than its two defining points suggest).
+TEST(UncertaintyCoverage, StraightnessAndReferenceSlopeOfKinkedAndWaveGuides) {
     struct TCase {
+        TGuideShape Shape;
         TReferenceMethod Method;
         std::uint64_t Seed;
     };
-    for (const TCase& c : {TCase{TReferenceMethod::_rm_least_squares, 11},
-                           TCase{TReferenceMethod::_rm_end_points, 12}}) {
+    const TCase Cases[] = {
+        {TGuideShape::Kinked, TReferenceMethod::_rm_end_points, 11},
+        {TGuideShape::Kinked, TReferenceMethod::_rm_least_squares, 12},
+        {TGuideShape::Kinked, TReferenceMethod::_rm_minimum_zone, 13},
+        {TGuideShape::Wave, TReferenceMethod::_rm_end_points, 14},
+        {TGuideShape::Wave, TReferenceMethod::_rm_least_squares, 15},
+        {TGuideShape::Wave, TReferenceMethod::_rm_minimum_zone, 16},
+    };
+    for (const TCase& c : Cases) {
+        TStraightnessRig Rig;
+        Rig.Shape = c.Shape;
         TCoverage Straightness;
         TCoverage Slope;
-        StraightnessCoverage(TStraightnessRig{}, static_cast<int>(c.Method), kRuns, c.Seed,
-                             Straightness, Slope);
+        StraightnessCoverage(Rig, static_cast<int>(c.Method), kRuns, c.Seed, Straightness, Slope);
         ASSERT_EQ(Straightness.Runs, kRuns);
-        EXPECT_GE(Straightness.Fraction(), kLow) << static_cast<int>(c.Method);
-        EXPECT_LE(Straightness.Fraction(), kHigh) << static_cast<int>(c.Method);
-        EXPECT_GE(Slope.Fraction(), kLow) << static_cast<int>(c.Method);
-        EXPECT_LE(Slope.Fraction(), kHigh) << static_cast<int>(c.Method);
+        const std::string Name = std::string(c.Shape == TGuideShape::Wave ? "wave" : "kinked") +
+                                 " guide, method " + std::to_string(static_cast<int>(c.Method));
+        EXPECT_GE(Straightness.Fraction(), kLow) << Name;
+        EXPECT_LE(Straightness.Fraction(), kHigh) << Name;
+        if (c.Method == TReferenceMethod::_rm_minimum_zone)
+            continue;
+        EXPECT_GE(Slope.Fraction(), kLow) << Name;
+        EXPECT_LE(Slope.Fraction(), kHigh) << Name;
     }
 }
 

@@ -178,7 +178,8 @@ TEST(ProfileUncertainty, StraightnessPropagationMatchesNumericalSensitivities) {
         const TProfileUncertainty u =
             EvaluateProfileUncertainty(Method, Profile, Deviations(Method, Profile), Noise);
         ASSERT_TRUE(u.Valid);
-        EXPECT_NEAR(u.Straightness, std::sqrt(Variance), 1e-7) << static_cast<int>(Method);
+        EXPECT_NEAR(u.StraightnessFirstOrder, std::sqrt(Variance), 1e-7)
+            << static_cast<int>(Method);
     }
 }
 
