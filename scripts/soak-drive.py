@@ -357,7 +357,9 @@ class Operator:
     def close_program(self):
         if self.window.find_all(name="Stop", role="push button"):
             self.stop()
-        self.window.click_name("Main menu")
+        # The measurement screen's Back leads to the set-up page, whose Back to the main page.
+        self.window.click_name("Back")
+        self.window.click_name("btnSetupBack")
         self.window.click_name("Exit")
         for _ in range(3):
             if not self.window.answer_dialog("Yes", timeout=5.0):
