@@ -366,6 +366,13 @@ class Operator:
                 break
 
 
+def write_result(out, code, operator, errors):
+    with open(os.path.join(out, "run.txt"), "w") as f:
+        f.write(f"exit_code={code}\nruns={operator.runs}\nruns_failed={operator.failed}\n")
+        for e in errors:
+            f.write(f"error={e}\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--minutes", type=float, required=True)
@@ -373,18 +380,29 @@ def main():
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
 
-    program = subprocess.Popen(
-        args.program,
-        stdout=open(os.path.join(args.out, "program.log"), "w"),
-        stderr=subprocess.STDOUT,
-    )
-    log(f"started {' '.join(args.program)} as {program.pid}")
-    window = Window(program.pid)
-    operator = Operator(window, Spot(window))
-    sampler = Sampler(program.pid, os.path.join(args.out, "samples.csv"), operator.counters)
     errors = []
+    # A program that cannot reach the fresh X server ends at once; it is started anew, up to
+    # three times, and each such start is reported.
+    for attempt in range(1, 4):
+        program = subprocess.Popen(
+            args.program,
+            stdout=open(os.path.join(args.out, "program.log"), "a"),
+            stderr=subprocess.STDOUT,
+        )
+        log(f"started {' '.join(args.program)} as {program.pid}")
+        window = Window(program.pid)
+        operator = Operator(window, Spot(window))
+        try:
+            operator.wait_for_window(program, timeout=300)
+            break
+        except RuntimeError as e:
+            errors.append(f"start {attempt}: {e}")
+            log(f"start {attempt} failed: {e}")
+    else:
+        write_result(args.out, program.returncode, operator, errors)
+        return 1
+    sampler = Sampler(program.pid, os.path.join(args.out, "samples.csv"), operator.counters)
     try:
-        operator.wait_for_window(program, timeout=300)
         sampler.start()
         operator.connect_set()
         operator.open_axial_automatic()
@@ -428,10 +446,7 @@ def main():
         code = program.wait()
         log(f"program did not close; terminated ({code})")
         errors.append("program did not close within 60 s")
-    with open(os.path.join(args.out, "run.txt"), "w") as f:
-        f.write(f"exit_code={code}\nruns={operator.runs}\nruns_failed={operator.failed}\n")
-        for e in errors:
-            f.write(f"error={e}\n")
+    write_result(args.out, code, operator, errors)
     return 0
 
 

@@ -62,8 +62,8 @@ void TMeasurementView::Tick() {
 
 void TMeasurementView::WriteCoordinates(bool connected) {
     if (!connected) {
-        ShowCoordinates(QString::fromStdString(FLang.GetString("DetectorIsNotConnected",
-                                                               "Detector is not connected")),
+        ShowCoordinates(QString::fromStdString(
+                            FLang.GetString("DetectorIsNotConnected", "Detector is not connected")),
                         kAlertStyle);
         return;
     }
