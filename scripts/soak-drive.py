@@ -34,9 +34,12 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 SAMPLE_SECONDS = 60
-STILL_UM = 4.0  # spread of the spot over one second below which the spindle stands
+STILL_UM = 4.0  # spread of the spot over a window below which the spindle stands
 TURNING_UM = 20.0  # spread above which it turns (runout 35 um: the spot circles 70 um wide)
+STILL_WINDOW_S = 2.5  # how long the spot is watched for one judgement
+STILL_READINGS = 5  # different readings a window needs before it may count as standing
 CYCLE_S = 69.0  # one pass of the axial-auto scenario
+PAUSE_LEFT_S = 6.0  # a stop seen this long ago still leaves time to start in the pause
 
 
 def log(message):
@@ -152,31 +155,35 @@ class Spot:
             return None
         return tuple(float(v.replace(",", ".")) for v in values)
 
-    def spread(self, seconds=1.0):
-        """Largest X or Y range of the spot over the interval, in the label's unit."""
-        xs, ys = [], []
+    def spread(self, seconds):
+        """Largest X or Y range of the spot over the interval, in the label's unit, and how
+        many different readings the label showed in it."""
+        readings = []
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             p = self.position()
             if p is not None:
-                xs.append(p[0])
-                ys.append(p[1])
+                readings.append(p)
             time.sleep(0.05)
-        if len(xs) < 3:
-            return None
-        return max(max(xs) - min(xs), max(ys) - min(ys))
+        if not readings:
+            return 0.0, 0
+        xs, ys = [p[0] for p in readings], [p[1] for p in readings]
+        return max(max(xs) - min(xs), max(ys) - min(ys)), len(set(readings))
 
     def wait(self, turning, scale, timeout):
-        """Waits until the spindle turns (or stands); False on timeout."""
+        """Waits until the spindle turns (or stands); False on timeout.
+
+        Standing needs a live label: a window with at least STILL_READINGS different
+        readings (the reading noise changes the last digit), all within STILL_UM. On a busy
+        machine the window's redraws may stall, and a label that does not change says
+        nothing about the spindle."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            spread = self.spread()
-            if spread is None:
-                continue
+            spread, readings = self.spread(STILL_WINDOW_S)
             spread *= scale
             if turning and spread > TURNING_UM:
                 return True
-            if not turning and spread < STILL_UM:
+            if not turning and spread < STILL_UM and readings >= STILL_READINGS:
                 return True
         return False
 
@@ -236,6 +243,7 @@ class Operator:
         self.spot = spot
         self.scale = 1.0  # label unit to micrometres
         self.stages = 0
+        self.stood_since = None  # when the spindle was last seen to stop
         self.runs = 0
         self.failed = 0
         self.lock = threading.Lock()
@@ -327,21 +335,25 @@ class Operator:
             self.stop()
         if self.result_rows() > 0:
             self.clear()
-        # The spindle stops at 60 s of the cycle; the next turn starts 13 s later. Start early
-        # in that pause: the recording begins with the machine standing (the start threshold
-        # comes from its first 1.5 s).
-        if not self.spot.wait(True, self.scale, CYCLE_S + 10):
-            raise RuntimeError("the spindle never turns")
-        if not self.spot.wait(False, self.scale, CYCLE_S + 10):
-            raise RuntimeError("the spindle never stops")
-        time.sleep(2.0)
+        # The spindle stops at 60 s of the cycle and turns again 13 s later. A run starts
+        # early in that pause, so that the recording begins with the machine standing (the
+        # start threshold comes from its first 1.5 s): straight after the previous run when
+        # that one saw the spindle stop only moments ago, else in the next pause.
+        if self.stood_since is None or time.monotonic() - self.stood_since > PAUSE_LEFT_S:
+            if not self.spot.wait(True, self.scale, CYCLE_S + 10):
+                raise RuntimeError("the spindle never turns")
+            if not self.spot.wait(False, self.scale, CYCLE_S + 10):
+                raise RuntimeError("the spindle never stops")
+        self.stood_since = None
+        time.sleep(0.5)
         self.start()
         log("run started")
-        if not self.spot.wait(True, self.scale, 20):
+        if not self.spot.wait(True, self.scale, 25):
             raise RuntimeError("the spindle did not turn after the start")
         if not self.spot.wait(False, self.scale, CYCLE_S + 10):
             raise RuntimeError("the spindle did not stop during the run")
-        time.sleep(3.0)
+        self.stood_since = time.monotonic()
+        time.sleep(1.0)
         self.stop()
         deadline = time.monotonic() + 60
         rows = self.result_rows()
@@ -412,6 +424,7 @@ def main():
                 ok = operator.run_once()
             except (LookupError, RuntimeError) as e:
                 ok = False
+                operator.stood_since = None
                 errors.append(str(e))
                 log(f"run failed: {e}")
                 window.answer_dialog("OK", timeout=1.0)  # a notice left open
