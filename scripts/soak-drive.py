@@ -37,7 +37,7 @@ SAMPLE_SECONDS = 60
 STILL_UM = 4.0  # spread of the spot over a window below which the spindle stands
 TURNING_UM = 20.0  # spread above which it turns (runout 35 um: the spot circles 70 um wide)
 STILL_WINDOW_S = 2.5  # how long the spot is watched for one judgement
-STILL_READINGS = 5  # different readings a window needs before it may count as standing
+STILL_READINGS = 3  # different readings a window needs before it may count as standing
 CYCLE_S = 69.0  # one pass of the axial-auto scenario
 PAUSE_LEFT_S = 6.0  # a stop seen this long ago still leaves time to start in the pause
 
