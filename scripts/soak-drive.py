@@ -199,6 +199,7 @@ class Sampler(threading.Thread):
         self.path = path
         self.counters = counters
         self.started = time.monotonic()
+        self.last_sample = self.started
         self.stop_event = threading.Event()
 
     def read(self):
@@ -230,6 +231,7 @@ class Sampler(threading.Thread):
                     return  # the process is gone
                 out.writerow(row)
                 f.flush()
+                self.last_sample = time.monotonic()
                 log("sample " + " ".join(f"{k}={v}" for k, v in row.items()))
                 if self.stop_event.wait(SAMPLE_SECONDS):
                     return
@@ -439,12 +441,13 @@ def main():
         sampler.stop_event.set()
         sampler.join()
         if program.poll() is None:
-            sampler.stop_event.clear()
-            # A last sample at the end of the duration, then the program is closed.
-            row = sampler.read()
-            with open(sampler.path, "a", newline="") as f:
-                csv.DictWriter(f, fieldnames=Sampler.FIELDS).writerow(row)
-            log("sample " + " ".join(f"{k}={v}" for k, v in row.items()))
+            # A last sample at the end of the duration (unless one was just taken), then the
+            # program is closed.
+            if time.monotonic() - sampler.last_sample > 30:
+                row = sampler.read()
+                with open(sampler.path, "a", newline="") as f:
+                    csv.DictWriter(f, fieldnames=Sampler.FIELDS).writerow(row)
+                log("sample " + " ".join(f"{k}={v}" for k, v in row.items()))
             operator.close_program()
     except (LookupError, RuntimeError) as e:
         errors.append(str(e))
