@@ -305,11 +305,13 @@ class Operator:
         log(f"axial screen, automatic capture, {self.stages} stages")
 
     def result_rows(self):
-        grids = self.window.find_all(name="strngrdResult", role="table")
-        if not grids:
-            self.window.click_name("Data", role="page tab")
-            grids = [self.window.find("strngrdResult", "table")]
-        return Atspi.Table.get_n_rows(grids[0]) - 1  # the first row is the header
+        """Evaluated series in the "Data" tab's grid; the "Axial" tab with the polar chart
+        is put back in front, so that the runs draw it."""
+        self.window.click_name("Data", role="page tab")
+        grid = self.window.find("strngrdResult", "table")
+        rows = Atspi.Table.get_n_rows(grid) - 1  # the first row is the header
+        self.window.click_name("Axial", role="page tab")
+        return rows
 
     def start(self):
         self.window.click_name("Start")
