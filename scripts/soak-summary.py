@@ -83,8 +83,9 @@ def main():
     else:
         warm, span, early, late = windows(rows, args.minutes)
         mib = lambda kib: kib / 1024  # noqa: E731
-        runs = int(rows[-1]["runs"])
-        failed = int(rows[-1]["runs_failed"])
+        # The driver's own count covers a run that ended after the last sample.
+        runs = int(run.get("runs", rows[-1]["runs"]))
+        failed = int(run.get("runs_failed", rows[-1]["runs_failed"]))
         lines += [
             f"duration: {rows[-1]['minute']:.1f} min of {args.minutes:g} planned, "
             f"{len(rows)} samples",
