@@ -129,6 +129,9 @@ void TMainWindowTest::connectingTheDetectorShowsTheLiveBeam() {
     const double x = QString(parts[1]).replace(',', '.').toDouble();
     const double y = QString(parts[4]).replace(',', '.').toDouble();
     QVERIFY2(std::abs(x - 150) < 30 && std::abs(y + 80) < 30, qPrintable(Coordinates()));
+    // A screen reader gets the values too: the name says what the label is.
+    QCOMPARE(panel->lblCoordinates->accessibleName(), QStringLiteral("Coordinates"));
+    QCOMPARE(panel->lblCoordinates->accessibleDescription(), Coordinates());
 
     TBeamChart* chart = panel->BeamChart;
     QCOMPARE(chart->Look(), TBeamChart::TLook::Valid);
@@ -139,6 +142,7 @@ void TMainWindowTest::connectingTheDetectorShowsTheLiveBeam() {
     QTest::mouseClick(panel->btnDisconnectDetector, Qt::LeftButton);
     QTRY_COMPARE(chart->Look(), TBeamChart::TLook::Disconnected);
     QTRY_COMPARE(Coordinates(), QStringLiteral("Detector is not connected"));
+    QCOMPARE(panel->lblCoordinates->accessibleDescription(), Coordinates());
     QVERIFY(!row->data(TQtConnectionPanel::kConnectedRole).toBool());
 }
 

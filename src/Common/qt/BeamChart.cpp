@@ -48,7 +48,10 @@ TBeamChart::TBeamChart(double bubbleRadius, QWidget* parent)
         axis->setLabelsColor(QColor(0x47, 0x55, 0x69));
     }
     SetAxes(kAxisLimit);
+    // The view starts with a chart of its own; setChart lets that one go without freeing it.
+    QChart* const first = this->chart();
     setChart(chart);
+    delete first;
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(120, 120);
     FAnnotation = new QGraphicsSimpleTextItem(chart);

@@ -62,22 +62,29 @@ void TMeasurementView::Tick() {
 
 void TMeasurementView::WriteCoordinates(bool connected) {
     if (!connected) {
-        FCoordinates->setText(QString::fromStdString(
-            FLang.GetString("DetectorIsNotConnected", "Detector is not connected")));
-        FCoordinates->setStyleSheet(kAlertStyle);
+        ShowCoordinates(QString::fromStdString(
+                            FLang.GetString("DetectorIsNotConnected", "Detector is not connected")),
+                        kAlertStyle);
         return;
     }
     const TXYDataValues beam = FDetector.FXYData.Snapshot();
     if (beam.IsValid()) {
         const TUnit unit = FUnits.Config->DistanceDeviationDisplayUnit();
-        FCoordinates->setText(QString::fromStdString(
-            "X: " + FUnits.Converter->DistanceAndUnitToStr(unit, beam.FX) +
-            "     Y: " + FUnits.Converter->DistanceAndUnitToStr(unit, beam.FY)));
-        FCoordinates->setStyleSheet(QString());
+        ShowCoordinates(QString::fromStdString(
+                            "X: " + FUnits.Converter->DistanceAndUnitToStr(unit, beam.FX) +
+                            "     Y: " + FUnits.Converter->DistanceAndUnitToStr(unit, beam.FY)),
+                        QString());
     } else {
-        FCoordinates->setText(QStringLiteral("X: --     Y: --"));
-        FCoordinates->setStyleSheet(kAlertStyle);
+        ShowCoordinates(QStringLiteral("X: --     Y: --"), kAlertStyle);
     }
+}
+
+// The label's accessible name says what it is ("Coordinates"); its description carries the
+// values, so a screen reader reads the position too.
+void TMeasurementView::ShowCoordinates(const QString& text, const QString& style) {
+    FCoordinates->setText(text);
+    FCoordinates->setAccessibleDescription(text);
+    FCoordinates->setStyleSheet(style);
 }
 
 } // namespace kyr5

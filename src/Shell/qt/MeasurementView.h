@@ -51,6 +51,7 @@ public:
 
 private:
     void WriteCoordinates(bool connected);
+    void ShowCoordinates(const QString& text, const QString& style);
 
     TConnection& FDetectorConnection;
     T2D& FDetector;
