@@ -44,7 +44,7 @@ bool TAxialMeasController::DetectorSelectionAccepted() const {
 }
 
 bool TAxialMeasController::DetectorConnectionLost() {
-    return !DetectorConnects() && !SimulatedBeamSourceRunning();
+    return (!DetectorConnects() || DetectorSilent()) && !SimulatedBeamSourceRunning();
 }
 
 void TAxialMeasController::ContidionalSeriesCalculation() {

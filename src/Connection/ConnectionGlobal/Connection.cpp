@@ -258,11 +258,15 @@ bool TConnection::CheckConnection() {
         // The last data time is read before the clock: the receiving thread may stamp a
         // newer one meanwhile, and a stamp later than "now" is fresh data, not a wrapped
         // silence of billions of milliseconds.
-        const std::uint64_t lastData = FWatchDogCounter.load();
-        const std::uint64_t now = FClock.NowMs();
-        return now <= lastData || now - lastData < FWatchdogTimeout.load();
+        return !IsSilent();
     }
     return true;
+}
+
+bool TConnection::IsSilent() const {
+    const std::uint64_t lastData = FWatchDogCounter.load();
+    const std::uint64_t now = FClock.NowMs();
+    return now > lastData && now - lastData >= FWatchdogTimeout.load();
 }
 
 bool TConnection::Send(const std::uint8_t* Bufor, std::uint32_t& size) {

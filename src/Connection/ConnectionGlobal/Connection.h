@@ -53,6 +53,9 @@ public:
     bool Reconnect();
     // Whether the link is usable now.
     bool CheckConnection();
+    // Whether the device has sent nothing for the watchdog time, whatever the link: a
+    // streaming device that falls silent is gone even where the link itself looks open.
+    bool IsSilent() const;
     bool Send(const std::uint8_t* Bufor, std::uint32_t& size);
     bool Read(std::uint8_t* bufor, std::uint32_t& size);
     bool GetReadDataCount(std::uint32_t& size);
