@@ -44,7 +44,8 @@ bool TAxialMeasController::DetectorSelectionAccepted() const {
 }
 
 bool TAxialMeasController::DetectorConnectionLost() {
-    return (!DetectorConnects() || DetectorSilent()) && !SimulatedBeamSourceRunning();
+    // The silence first: connecting restarts the watchdog.
+    return (DetectorSilent() || !DetectorConnects()) && !SimulatedBeamSourceRunning();
 }
 
 void TAxialMeasController::ContidionalSeriesCalculation() {

@@ -31,7 +31,8 @@ protected:
     TDPoint3D CapturePoint(const TXYDataValues& Values, double Z) const override;
     // Only a device counts: the simulated beam source does not.
     bool DetectorSelectionAccepted() const override { return DetectorSelectionIsDevice(FDevices); }
-    bool DetectorConnectionLost() override { return !DetectorConnects() || DetectorSilent(); }
+    // The silence first: connecting restarts the watchdog.
+    bool DetectorConnectionLost() override { return DetectorSilent() || !DetectorConnects(); }
     const char* DefaultFileName() const override { return "Circular_measurement"; }
 
 private:

@@ -37,7 +37,14 @@ namespace kyr5::test {
 
 namespace {
 
-enum class TFault { BeamInterrupted, DetectorSilent, Unplugged, CorruptBytes, BatteryEmpty, LaserLost };
+enum class TFault {
+    BeamInterrupted,
+    DetectorSilent,
+    Unplugged,
+    CorruptBytes,
+    BatteryEmpty,
+    LaserLost
+};
 enum class TScreen { Axial, Circular };
 
 } // namespace
@@ -75,8 +82,8 @@ TScenario ScenarioFor(TScreen screen, TFault fault) {
     // The battery of the detector, or of the laser unit (which then goes dark and off the
     // link), runs empty.
     if (fault == TFault::BatteryEmpty || fault == TFault::LaserLost) {
-        TBatterySpec& battery = fault == TFault::BatteryEmpty ? b.DetectorSpec().Battery
-                                                              : b.LaserSpec().Battery;
+        TBatterySpec& battery =
+            fault == TFault::BatteryEmpty ? b.DetectorSpec().Battery : b.LaserSpec().Battery;
         battery.StartPercent = kBatteryStart;
         battery.DrainPercentPerHour = kBatteryStart * 3600000.0 / kFaultMs;
     }

@@ -169,8 +169,11 @@ bool TConnection::Connect() {
         FError = TConnectionError::_error;
         return false;
     }
-    if (!CheckConnection() && !OpenLayer(layer, selected)) {
-        return false;
+    if (!CheckConnection()) {
+        if (!OpenLayer(layer, selected)) {
+            return false;
+        }
+        FLastDataMs = FClock.NowMs();
     }
     FError = TConnectionError::_ok;
     FWatchDogCounter = FClock.NowMs();
@@ -223,12 +226,14 @@ bool TConnection::Reconnect() {
     // A fresh link starts a fresh watchdog period, as after Connect; otherwise a Bluetooth
     // link would count as silent at once and nothing would be sent on it.
     FWatchDogCounter = FClock.NowMs();
+    FLastDataMs = FWatchDogCounter.load();
     FConnected = true;
     return true;
 }
 
 void TConnection::SetWatchdogTimeout(std::uint64_t timeoutMs) {
     FWatchDogCounter = FClock.NowMs();
+    FLastDataMs = FWatchDogCounter.load();
     FWatchdogTimeout = timeoutMs;
 }
 
@@ -258,13 +263,15 @@ bool TConnection::CheckConnection() {
         // The last data time is read before the clock: the receiving thread may stamp a
         // newer one meanwhile, and a stamp later than "now" is fresh data, not a wrapped
         // silence of billions of milliseconds.
-        return !IsSilent();
+        const std::uint64_t lastData = FWatchDogCounter.load();
+        const std::uint64_t now = FClock.NowMs();
+        return now <= lastData || now - lastData < FWatchdogTimeout.load();
     }
     return true;
 }
 
 bool TConnection::IsSilent() const {
-    const std::uint64_t lastData = FWatchDogCounter.load();
+    const std::uint64_t lastData = FLastDataMs.load();
     const std::uint64_t now = FClock.NowMs();
     return now > lastData && now - lastData >= FWatchdogTimeout.load();
 }
@@ -294,6 +301,7 @@ bool TConnection::Read(std::uint8_t* bufor, std::uint32_t& size) {
     }
     if (size > 0) {
         FWatchDogCounter = FClock.NowMs();
+        FLastDataMs = FWatchDogCounter.load();
         LogReceived(bufor, size);
     }
     return true;

@@ -120,6 +120,9 @@ private:
     TDevicesIdList FDevicesList;
     std::map<TConnectionType, std::string> FSearchNotices;
     std::atomic<std::uint64_t> FWatchDogCounter{0};
+    // The last data, or the last open of the device: a check that finds the link usable
+    // does not end a silence.
+    std::atomic<std::uint64_t> FLastDataMs{0};
     std::atomic<bool> FIsVedaziderVersion{false};
 
     std::atomic<bool> SaveOutputBufforToFile{false};
