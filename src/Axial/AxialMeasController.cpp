@@ -44,8 +44,7 @@ bool TAxialMeasController::DetectorSelectionAccepted() const {
 }
 
 bool TAxialMeasController::DetectorConnectionLost() {
-    // The silence first: connecting restarts the watchdog.
-    return (DetectorSilent() || !DetectorConnects()) && !SimulatedBeamSourceRunning();
+    return DetectorLinkLost(FDevices) && !SimulatedBeamSourceRunning();
 }
 
 void TAxialMeasController::ContidionalSeriesCalculation() {

@@ -31,8 +31,7 @@ protected:
     TDPoint3D CapturePoint(const TXYDataValues& Values, double Z) const override;
     // Only a device counts: the simulated beam source does not.
     bool DetectorSelectionAccepted() const override { return DetectorSelectionIsDevice(FDevices); }
-    // The silence first: connecting restarts the watchdog.
-    bool DetectorConnectionLost() override { return DetectorSilent() || !DetectorConnects(); }
+    bool DetectorConnectionLost() override { return DetectorLinkLost(FDevices); }
     const char* DefaultFileName() const override { return "Circular_measurement"; }
 
 private:

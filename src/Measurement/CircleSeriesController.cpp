@@ -137,12 +137,7 @@ void TCircleSeriesController::CompleteStop(const TPendingStop& Stop) {
 
 void TCircleSeriesController::checkDetectorConnection() {
     if (DetectorConnectionLost()) {
-        // A measurement that was running ends as on a beam error, with the reason kept for
-        // the view; a start that never found the detector goes back to standby.
-        const bool Running = MeasurementDetectorState() != _mds_idle;
-        if (Running)
-            FSignalController.connectionLost();
-        stopMeasurement(Running ? _ms_emergency_stop : _ms_standby);
+        stopMeasurement(ConnectionLostStopState(MeasurementDetectorState() != _mds_idle));
         if (FDevices.ConnectionNotEstablished)
             FDevices.ConnectionNotEstablished();
     } else if (MeasurementDetectorState() == _mds_idle) {
@@ -152,14 +147,6 @@ void TCircleSeriesController::checkDetectorConnection() {
 
 bool TCircleSeriesController::SimulatedBeamSourceRunning() const {
     return FDevices.Detector != nullptr && FDevices.Detector->FXYData.IsDebugDataRunning();
-}
-
-bool TCircleSeriesController::DetectorConnects() {
-    return FDevices.DetectorConnection != nullptr && FDevices.DetectorConnection->Connect();
-}
-
-bool TCircleSeriesController::DetectorSilent() const {
-    return FDevices.DetectorConnection != nullptr && FDevices.DetectorConnection->IsSilent();
 }
 
 TMeasurementDetectorState TCircleSeriesController::MeasurementDetectorState() const {

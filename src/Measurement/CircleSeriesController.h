@@ -124,9 +124,6 @@ protected:
                                            double Z) const;
     TMesControllerDBG& Debug() { return *DBG; }
     bool SimulatedBeamSourceRunning() const;
-    bool DetectorConnects();
-    // Whether the detector has sent nothing for its connection's watchdog time.
-    bool DetectorSilent() const;
 
     TMeasDevices FDevices;
 

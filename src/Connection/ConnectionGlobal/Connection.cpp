@@ -276,6 +276,10 @@ bool TConnection::IsSilent() const {
     return now > lastData && now - lastData >= FWatchdogTimeout.load();
 }
 
+bool TConnection::IsLost() {
+    return IsSilent() || !Connect();
+}
+
 bool TConnection::Send(const std::uint8_t* Bufor, std::uint32_t& size) {
     const TLayerPtr layer = FConnected ? FConnection.Get() : nullptr;
     if (!layer) {

@@ -56,6 +56,9 @@ public:
     // Whether the device has sent nothing for the watchdog time, whatever the link: a
     // streaming device that falls silent is gone even where the link itself looks open.
     bool IsSilent() const;
+    // Whether a streaming device is gone: silent for the watchdog time, or its link cannot be
+    // opened again. The silence is asked first: connecting restarts the watchdog.
+    bool IsLost();
     bool Send(const std::uint8_t* Bufor, std::uint32_t& size);
     bool Read(std::uint8_t* bufor, std::uint32_t& size);
     bool GetReadDataCount(std::uint32_t& size);

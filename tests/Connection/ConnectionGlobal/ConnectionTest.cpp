@@ -198,11 +198,17 @@ TEST_F(ConnectionTest, SilentUsbDeviceIsSilentButConnected) {
     EXPECT_TRUE(Connection.CheckConnection());
     ASSERT_TRUE(Connection.Connect()) << "the link is usable, nothing is opened";
     EXPECT_TRUE(Connection.IsSilent()) << "a connect that opened nothing ends no silence";
+    EXPECT_TRUE(Connection.IsLost());
     Usb->Deliver({0x42});
     std::uint8_t byte = 0;
     std::uint32_t size = 1;
     ASSERT_TRUE(Connection.Read(&byte, size));
     EXPECT_FALSE(Connection.IsSilent());
+    EXPECT_FALSE(Connection.IsLost());
+    // A link that cannot be opened again is lost at once, silent or not.
+    ASSERT_TRUE(Connection.Disconnect());
+    Registry.Unregister(TConnectionType::_usb);
+    EXPECT_TRUE(Connection.IsLost());
 }
 
 TEST_F(ConnectionTest, RfcommSerialLinkIsWatchedLikeBluetooth) {
