@@ -862,6 +862,9 @@ void TFaultMatrixTest::livePage() {
         QTRY_COMPARE_WITH_TIMEOUT(page->lblState->text(), message, kWaitMs);
         // What the page showed and recorded stays.
         QVERIFY(page->lbl1->text() != QStringLiteral("X: NaN"));
+        if (fault == TFault::Unplugged && language == QStringLiteral("en")) {
+            SaveWindowScreenshots(QStringLiteral("fault-live-unplugged"));
+        }
     } else {
         // The positions the corrupted bytes leave go on into the record, and nothing is said.
         const std::size_t during = recorded();
