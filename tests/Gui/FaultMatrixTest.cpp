@@ -494,6 +494,8 @@ void TFaultMatrixTest::faultStopsCleanlyKeepsTheDataAndReconnects() {
     const std::vector<std::size_t> more = RawPoints();
     QCOMPARE(more.size(), after.size() + 1);
     QVERIFY2(more.back() > 100, qPrintable(QString::number(more.back())));
+    qInfo("points before %zu, after %zu, saved %zu, after the reconnect %zu", Total(before),
+          Total(after), Total(SavedRawPoints(FNextFile)), more.back());
 }
 
 void TFaultMatrixTest::straightnessSeries_data() {
@@ -582,6 +584,8 @@ void TFaultMatrixTest::straightnessSeries() {
     QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
     QTRY_VERIFY(controller.MeasurementState() != _ms_measuring);
     QVERIFY2(points() >= 15, qPrintable(QString::number(points())));
+    qInfo("points before %zu, after %zu, loaded %zu, after the reconnect %zu", before, after, after,
+          points());
 }
 
 void TFaultMatrixTest::squareness_data() {
@@ -702,6 +706,8 @@ void TFaultMatrixTest::squareness() {
                               .arg(frame->DataLabel->text());
     QVERIFY2(controller.State() == sc_measuring, qPrintable(state));
     QVERIFY2(controller.PointCount(run) >= 10, qPrintable(state));
+    qInfo("points before %zu + %zu, after %zu + %zu, loaded the same, after the reconnect %zu",
+          kRunPoints, before, kRunPoints, after, controller.PointCount(run));
     // Stopped by the operator before its end: the run is named as incomplete.
     QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
     QCOMPARE(controller.State(), run == 0 ? sc_serie0_error : sc_serie1_error);
@@ -820,6 +826,8 @@ void TFaultMatrixTest::calibration() {
     }
     QVERIFY(captured() > 0);
     QTRY_VERIFY(frame->FPointGrid->rowCount() > 0);
+    qInfo("points before %zu, after %zu, loaded the same, after the reconnect %zu", before, after,
+          captured());
     QTest::mouseClick(frame->Stop, Qt::LeftButton);
 }
 
@@ -880,6 +888,7 @@ void TFaultMatrixTest::livePage() {
     QVERIFY(RunTo(FSet->ScenarioMs() + 2000));
     QTRY_COMPARE_WITH_TIMEOUT(page->lblState->text(), QString(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(recorded() > kept, kWaitMs);
+    qInfo("recorded before %zu, kept %zu, after the reconnect %zu", before, kept, recorded());
     QVERIFY(page->lbl1->text() != QStringLiteral("X: NaN"));
 }
 
