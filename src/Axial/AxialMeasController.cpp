@@ -44,7 +44,7 @@ bool TAxialMeasController::DetectorSelectionAccepted() const {
 }
 
 bool TAxialMeasController::DetectorConnectionLost() {
-    return !DetectorConnects() && !SimulatedBeamSourceRunning();
+    return DetectorLinkLost(FDevices) && !SimulatedBeamSourceRunning();
 }
 
 void TAxialMeasController::ContidionalSeriesCalculation() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Connection/ConnectionGlobal/Connection.h"
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Lang/Lang.h"
@@ -20,14 +21,15 @@ void TLiveMeasure::TListener::Notify(TObject* /*subject*/) {
         return;
     }
     const TXYDataValues beam = FOwner.FContext.Detector->FXYData.Snapshot();
-    // A lost beam has no position; it would pull the circle fit towards the origin.
-    if (beam.IsValid()) {
-        FOwner.Received(beam.FX, beam.FY);
-    }
+    FOwner.Received(beam.IsValid(), beam.FX, beam.FY);
 }
 
-TLiveMeasure::TLiveMeasure(TContext context) : FContext(std::move(context)), Listener(*this) {
+TLiveMeasure::TLiveMeasure(TContext context)
+    : FContext(std::move(context)), Listener(*this),
+      FConnectionWatch(FContext.MainLoop, kConnectionCheckMs,
+                       [this] { CheckDetectorConnection(); }) {
     TrackBar1Change(kInitialTrackBarPosition);
+    FConnectionWatch.SetEnabled(FContext.DetectorConnection != nullptr);
     FContext.Detector->FXYData.SendStartStreamDataFrame(kStreamSampleRate, kStreamBand);
     // The detector takes a moment to switch its stream; positions are taken after it.
     FRegisterTimer = FContext.MainLoop->StartTimer(kRegisterDelayMs,
@@ -49,10 +51,17 @@ void TLiveMeasure::Register() {
     FContext.Detector->FXYData.AddObserver(&Listener);
 }
 
-void TLiveMeasure::Received(double x, double y) {
+// A lost beam has no position; it would pull the circle fit towards the origin. It is
+// counted instead.
+void TLiveMeasure::Received(bool valid, double x, double y) {
     std::lock_guard lock(FNewestLock);
-    FNewestX = x;
-    FNewestY = y;
+    if (valid) {
+        FNewestX = x;
+        FNewestY = y;
+        FInvalidCount = 0;
+    } else if (FInvalidCount <= kInvalidBorder) {
+        ++FInvalidCount;
+    }
     if (FUpdatePending) {
         return;
     }
@@ -63,13 +72,53 @@ void TLiveMeasure::Received(double x, double y) {
 void TLiveMeasure::RunQueuedUpdate() {
     double x = 0;
     double y = 0;
+    int invalid = 0;
     {
         std::lock_guard lock(FNewestLock);
         x = FNewestX;
         y = FNewestY;
+        invalid = FInvalidCount;
         FUpdatePending = false;
     }
-    Update(x, y);
+    const bool beamLost = invalid > kInvalidBorder;
+    // Positions come again: the detector is back.
+    if (beamLost != FBeamLost || FDetectorLost) {
+        FBeamLost = beamLost;
+        FDetectorLost = false;
+        ShowState();
+    }
+    if (invalid == 0) {
+        Update(x, y);
+    } else {
+        Changed();
+    }
+}
+
+// Main thread, each second. A detector that comes back after a loss gets the page's stream
+// again (it starts with its own).
+void TLiveMeasure::CheckDetectorConnection() {
+    TConnection& connection = *FContext.DetectorConnection;
+    if (!connection.IsLost()) {
+        return;
+    }
+    if (!FDetectorLost) {
+        FDetectorLost = true;
+        ShowState();
+        Changed();
+    }
+    if (connection.CheckConnection()) {
+        FContext.Detector->FXYData.SendStartStreamDataFrame(kStreamSampleRate, kStreamBand);
+    }
+}
+
+void TLiveMeasure::ShowState() {
+    if (FDetectorLost) {
+        FScreen.State = Text("CheckConnection", "Check connection");
+    } else if (FBeamLost) {
+        FScreen.State = Text("BeamError", "Check laser beam");
+    } else {
+        FScreen.State.clear();
+    }
 }
 
 void TLiveMeasure::Update(double x, double y) {

@@ -9,6 +9,7 @@
 #include "Axial/DynamicPolarUpdater.h"
 #include "Common/LivenessToken.h"
 #include "Common/MainLoop.h"
+#include "Common/MainLoopTimer.h"
 #include "Common/Markers.h"
 #include "Common/Subject.h"
 #include "Converter/Unit.h"
@@ -16,6 +17,7 @@
 namespace kyr5 {
 
 class T2D;
+class TConnection;
 class TLang;
 class TUnitConverterBase;
 
@@ -32,6 +34,8 @@ struct TLiveMeasureScreen {
     bool YZeroDown = false;
     bool ZeroButtonsEnabled = true;
     bool RelativeDown = false;
+    // Why no position comes: the beam lost or the detector lost; empty while they come.
+    std::string State;
 };
 
 // The live display's logic without widgets: the newest beam position with its zero
@@ -43,11 +47,17 @@ struct TLiveMeasureScreen {
 // the main thread, so unregistering on the main thread (leaving the page while the beam
 // streams) cannot deadlock against a notification in flight. Everything else runs on the
 // main thread.
+//
+// A run of invalid positions shows the beam as lost; the detector's connection is checked
+// each second and a lost detector is shown until positions come again. The readout, the
+// circle centre and the zero references stay as they were meanwhile.
 class TLiveMeasure {
 public:
     struct TContext {
         TMainLoop* MainLoop = nullptr;
         T2D* Detector = nullptr;
+        // Checked each second; none: not checked.
+        TConnection* DetectorConnection = nullptr;
         const TLang* Lang = nullptr;
         // Main unit micrometre: detector values go in unchanged.
         const TUnitConverterBase* Converter = nullptr;
@@ -64,6 +74,9 @@ public:
     static constexpr int kInitialTrackBarPosition = 50;
     // Every fifth position updates the X/Y readout.
     static constexpr int kReadoutEvery = 5;
+    // More invalid positions in a row than this show the beam as lost.
+    static constexpr int kInvalidBorder = 10;
+    static constexpr std::uint32_t kConnectionCheckMs = 1000;
 
     explicit TLiveMeasure(TContext context);
     ~TLiveMeasure();
@@ -93,7 +106,9 @@ private:
     };
 
     void Register();
-    void Received(double x, double y);
+    void Received(bool valid, double x, double y);
+    void CheckDetectorConnection();
+    void ShowState();
     void RunQueuedUpdate();
     void Update(double x, double y);
     void ShowCircleCentre();
@@ -119,12 +134,17 @@ private:
     double MeasureBound = 0; // micrometres
     bool FRegistered = false;
     TMainLoop::TTimerId FRegisterTimer = 0;
+    bool FBeamLost = false;
+    bool FDetectorLost = false;
 
     // The newest position from the receiving thread and whether its update is queued.
     std::mutex FNewestLock;
     double FNewestX = 0;
     double FNewestY = 0;
+    int FInvalidCount = 0;
     bool FUpdatePending = false;
+
+    TMainLoopTimer FConnectionWatch;
 
     // Last member: queued updates are dropped once the page is being destroyed.
     TLivenessToken FLiveness;

@@ -1,6 +1,7 @@
 #include "Calibration/CalibrationView.h"
 
 #include "Common/Format.h"
+#include "Connection/ConnectionGlobal/Connection.h"
 
 namespace kyr5 {
 
@@ -22,11 +23,14 @@ bool TCalibrationView::TClockEvent::WaitFor(std::uint64_t timeoutMs) {
 }
 
 TCalibrationView::TCalibrationView(TCalibrationController& controller, T2D& detector,
-                                   TMainLoop& mainLoop, const TLang* lang, TClock* waitClock)
+                                   TMainLoop& mainLoop, const TLang* lang, TClock* waitClock,
+                                   TConnection* detectorConnection)
     : FController(controller), FDetector(detector), FMainLoop(mainLoop), FLang(lang),
       FHooks(std::make_shared<THookTarget>()),
       FScaleChecked(waitClock != nullptr ? *waitClock : mainLoop.Clock()),
-      FOffsetChecked(waitClock != nullptr ? *waitClock : mainLoop.Clock()) {}
+      FOffsetChecked(waitClock != nullptr ? *waitClock : mainLoop.Clock()),
+      FDetectorConnection(detectorConnection),
+      FConnectionWatch(&mainLoop, kConnectionCheckMs, [this] { CheckDetectorConnection(); }) {}
 
 TCalibrationView::~TCalibrationView() {
     FLiveness.Revoke();
@@ -133,6 +137,7 @@ void TCalibrationView::StartSequence(TStart start) {
         FController.start();
         OnMain([this] {
             FTimer->SetEnabled(true);
+            FConnectionWatch.SetEnabled(FDetectorConnection != nullptr);
             FCalibrationFrame->SetShowErrorEnabled(false);
         });
     } else {
@@ -142,6 +147,7 @@ void TCalibrationView::StartSequence(TStart start) {
 }
 
 void TCalibrationView::stop() {
+    FConnectionWatch.SetEnabled(false);
     FController.stop();
     FCalibrationFrame->SetShowErrorEnabled(true);
     SetMeasuringState(_stop);
@@ -149,6 +155,18 @@ void TCalibrationView::stop() {
     FTimer->Enabled(); // the label's colour back to the default
     FCalibrationFrame->SetGridEnabled(true);
     FCalibrationFrame->SetStatusText(Text("MeasuremetFinished", "Measuremnt finished"));
+}
+
+// The points captured so far stay in the table, to be saved or sent.
+void TCalibrationView::CheckDetectorConnection() {
+    if (MeasuringState() != _measuring) {
+        FConnectionWatch.SetEnabled(false);
+        return;
+    }
+    if (!FDetectorConnection->IsLost())
+        return;
+    stop();
+    FCalibrationFrame->SetStatusText(Text("CheckConnection", "Check connection"));
 }
 
 void TCalibrationView::clearView() {

@@ -16,24 +16,31 @@
 #include "Calibration/CalibrationWindow.h"
 #include "Common/LivenessToken.h"
 #include "Common/MainLoop.h"
+#include "Common/MainLoopTimer.h"
 #include "Lang/Lang.h"
 
 namespace kyr5 {
 
+class TConnection;
+
 // The presenter of the calibration window: starts a capture after asking the detector for
 // its scale and offset (on a thread of its own, so the window stays responsive), shows the
 // captured points, the transfer's progress and the offset search, and passes loads, saves
-// and transfers to the controller. It observes the controller and the transfer manager
-// while it is initialised; the controller observes it. Window work always runs on the main
-// thread; work queued there from other threads is dropped once the view is gone.
+// and transfers to the controller. While a capture runs it checks the detector's link each
+// second and stops the capture when the detector is lost. It observes the controller and the
+// transfer manager while it is initialised; the controller observes it. Window work always runs on
+// the main thread; work queued there from other threads is dropped once the view is gone.
 class TCalibrationView : public TCalibrationViewState {
 public:
     static constexpr std::uint64_t kAnswerWaitMs = 5000;
     static constexpr std::uint64_t kEventPollMs = 5;
+    static constexpr std::uint32_t kConnectionCheckMs = 1000;
 
-    // The waits for the detector's answers run on waitClock (default: the main loop's).
+    // The waits for the detector's answers run on waitClock (default: the main loop's). The
+    // detector's connection, when given, is watched while a capture runs.
     TCalibrationView(TCalibrationController& controller, T2D& detector, TMainLoop& mainLoop,
-                     const TLang* lang = nullptr, TClock* waitClock = nullptr);
+                     const TLang* lang = nullptr, TClock* waitClock = nullptr,
+                     TConnection* detectorConnection = nullptr);
     ~TCalibrationView() override;
     TCalibrationView(const TCalibrationView&) = delete;
     TCalibrationView& operator=(const TCalibrationView&) = delete;
@@ -97,6 +104,8 @@ private:
     void OnBeamPosition();
     void RefreshEdits();
     void ShowRows(const TCalibrationPointList& rows);
+    // Main thread, each second of a capture: a lost detector stops it and says so.
+    void CheckDetectorConnection();
 
     TCalibrationController& FController;
     T2D& FDetector;
@@ -114,6 +123,8 @@ private:
     std::atomic<bool> FDoCalcOffset{false};
     int FGridRows = 0;
     std::jthread FStartThread;
+    TConnection* const FDetectorConnection;
+    TMainLoopTimer FConnectionWatch;
     // Revoked first in the destructor: window work still queued then is dropped. The start
     // thread and the hooks and observers that post are ended in the destructor's body.
     TLivenessToken FLiveness;

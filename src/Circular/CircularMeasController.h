@@ -31,7 +31,7 @@ protected:
     TDPoint3D CapturePoint(const TXYDataValues& Values, double Z) const override;
     // Only a device counts: the simulated beam source does not.
     bool DetectorSelectionAccepted() const override { return DetectorSelectionIsDevice(FDevices); }
-    bool DetectorConnectionLost() override { return !DetectorConnects(); }
+    bool DetectorConnectionLost() override { return DetectorLinkLost(FDevices); }
     const char* DefaultFileName() const override { return "Circular_measurement"; }
 
 private:

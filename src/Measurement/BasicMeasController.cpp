@@ -27,6 +27,13 @@ void TBasicMeasController::EndStop(bool Claimed, TMainLoop* MainLoop) {
     FinishPendingStop();
 }
 
+TMeasState TBasicMeasController::ConnectionLostStopState(bool Running) {
+    if (!Running)
+        return _ms_standby;
+    FSignalController.connectionLost();
+    return _ms_emergency_stop;
+}
+
 void TBasicMeasController::FinishPendingStop() {
     std::optional<TPendingStop> Stop;
     {

@@ -92,6 +92,10 @@ protected:
     void SetMeasurementState(TMeasState Value) { FMeasurementState = Value; }
     void SetLastStopState(TMeasState Value) { FLastStopState = Value; }
     TMainLoopTimer& ConnectionTimer() { return FDetectorConnectionTimer; }
+    // The stop of a lost detector link: a capture that was running ends as on a beam error,
+    // with the connection named as the reason for the view; a start that never found the
+    // detector goes back to standby.
+    TMeasState ConnectionLostStopState(bool Running);
 
     // A stop claimed under the series lock whose completion has not run yet, and whether
     // its measurement added a series (a stop before the first position did not).

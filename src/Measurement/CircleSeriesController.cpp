@@ -137,7 +137,7 @@ void TCircleSeriesController::CompleteStop(const TPendingStop& Stop) {
 
 void TCircleSeriesController::checkDetectorConnection() {
     if (DetectorConnectionLost()) {
-        stopMeasurement(_ms_standby);
+        stopMeasurement(ConnectionLostStopState(MeasurementDetectorState() != _mds_idle));
         if (FDevices.ConnectionNotEstablished)
             FDevices.ConnectionNotEstablished();
     } else if (MeasurementDetectorState() == _mds_idle) {
@@ -147,10 +147,6 @@ void TCircleSeriesController::checkDetectorConnection() {
 
 bool TCircleSeriesController::SimulatedBeamSourceRunning() const {
     return FDevices.Detector != nullptr && FDevices.Detector->FXYData.IsDebugDataRunning();
-}
-
-bool TCircleSeriesController::DetectorConnects() {
-    return FDevices.DetectorConnection != nullptr && FDevices.DetectorConnection->Connect();
 }
 
 TMeasurementDetectorState TCircleSeriesController::MeasurementDetectorState() const {

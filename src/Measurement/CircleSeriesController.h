@@ -124,7 +124,6 @@ protected:
                                            double Z) const;
     TMesControllerDBG& Debug() { return *DBG; }
     bool SimulatedBeamSourceRunning() const;
-    bool DetectorConnects();
 
     TMeasDevices FDevices;
 

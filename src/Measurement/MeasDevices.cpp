@@ -19,4 +19,8 @@ bool DetectorSelectionIsDevice(const TMeasDevices& Devices) {
     return false;
 }
 
+bool DetectorLinkLost(const TMeasDevices& Devices) {
+    return Devices.DetectorConnection == nullptr || Devices.DetectorConnection->IsLost();
+}
+
 } // namespace kyr5

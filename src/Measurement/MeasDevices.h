@@ -31,4 +31,7 @@ struct TMeasDevices {
 // is a device too.
 bool DetectorSelectionIsDevice(const TMeasDevices& Devices);
 
+// Whether the detector is gone: no connection, or its connection finds it lost.
+bool DetectorLinkLost(const TMeasDevices& Devices);
+
 } // namespace kyr5

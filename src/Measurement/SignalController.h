@@ -20,6 +20,8 @@ public:
     TSignalController();
 
     void clearData();
+    // The detector's link was found lost: the state says so until the next clearData.
+    void connectionLost() { FSignalState = _es_connection_error; }
     // One beam position; none (nullptr) changes nothing.
     void checkMeasurementCountinuousness(const TXYDataValues* Record);
     // The same for a notifying subject that is a beam-position record.

@@ -43,6 +43,8 @@ public:
     const TUnitSpec& Setup() const { return FSpec; }
     bool IsPoweredOn(double nowMs) const;
     double BatteryPercent(double nowMs) const;
+    // The charger is plugged in: the unit runs again and its battery charges from here.
+    void PlugInCharger() { FSpec.Battery.Charging = true; }
 
     // Inspection for tests and the command line.
     std::uint64_t FramesAnswered() const { return FFramesAnswered; }

@@ -13,6 +13,9 @@ namespace {
 // A run of more points than this cannot be stored; its count is not used.
 constexpr double kMaxIntervals = static_cast<double>(std::numeric_limits<std::int32_t>::max());
 
+// The detector's link is checked this often while a run is captured.
+constexpr std::uint32_t kConnectionCheckMs = 1000;
+
 // A second run longer than this came through the beam-turning optic mirrored.
 constexpr std::size_t kMirroredRunMinPoints = 101;
 
@@ -65,7 +68,9 @@ TSquarenessController::TSquarenessController(TObserver* View, const TMeasDevices
                                              double EtalonAngle)
     : FSquarenessAdjustmentErro(EtalonAngle),
       MeasurementConfigs{TMeasurementConfig(_mt_squareness), TMeasurementConfig(_mt_squareness)},
-      TempolaryMeasurementConfig(_mt_squareness), FSettings(View), FDevices(Devices) {
+      TempolaryMeasurementConfig(_mt_squareness), FSettings(View), FDevices(Devices),
+      FConnectionTimer(Devices.MainLoop, kConnectionCheckMs,
+                       [this] { CheckDetectorConnection(); }) {
     for (auto& Data : Series)
         Data = std::make_unique<TMeasurementData>();
     if (View != nullptr)
@@ -226,9 +231,30 @@ bool TSquarenessController::StartCapture() {
             return false;
         FState = sc_start;
     }
+    FConnectionLost = false;
     if (!FRegistered.exchange(true))
         FDevices.Detector->FXYData.AddObserver(this);
+    FConnectionTimer.SetEnabled(true);
     return true;
+}
+
+void TSquarenessController::CheckDetectorConnection() {
+    const auto Capturing = [this] {
+        const measurementState State = FState.load();
+        return State == sc_start || State == sc_measuring;
+    };
+    if (Capturing() && !DetectorLinkLost(FDevices))
+        return;
+    FConnectionTimer.SetEnabled(false);
+    {
+        std::lock_guard Lock(FLock);
+        if (!Capturing())
+            return; // the run ended otherwise
+        FState = sc_error;
+        FConnectionLost = true;
+    }
+    Detach();
+    stopMeasurement();
 }
 
 void TSquarenessController::EndCapture() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/MainLoopTimer.h"
 #include "Common/Subject.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/XYData.h"
@@ -56,6 +57,9 @@ const char* SquarenessStartRefusalText(TSquarenessStartRefusal Refusal);
 // The squareness measurement: two straightness runs, the first along the reference axis,
 // the second along the other axis through the beam-turning optic, captured one after the
 // other from the detector's beam-position record and evaluated together.
+//
+// While a run is being started or captured, the detector's link is checked each second on the
+// main thread; a lost link ends the run as an error whose cause is the connection.
 //
 // Threads: capture (Notify) runs on the detector's receiving thread; every other operation
 // on the main thread. One lock guards the state, the two configurations and which run is
@@ -118,6 +122,10 @@ public:
     TMeasurementConfig MeasurementConfig(int index) const;
     // Which run is (or was last) captured: 0, 1, or -1 before the first start.
     int CapturedSerie() const;
+    // Whether the last run ended because the detector's link was lost; cleared by a start.
+    bool ConnectionLost() const { return FConnectionLost.load(); }
+    // Main thread, each tick of the connection timer while a run is started or captured.
+    void CheckDetectorConnection();
 
     statisticMethods StatisticMethod() const { return FstatisticMethod; }
     void SetStatisticMethod(statisticMethods Value) { FstatisticMethod = Value; }
@@ -165,7 +173,10 @@ private:
     // Whether this controller is registered with the beam-position record.
     std::atomic<bool> FRegistered{false};
     TSquarenessStartRefusal FStartRefusal = TSquarenessStartRefusal::_sqr_none;
+    std::atomic<bool> FConnectionLost{false};
     mutable std::mutex FLock;
+    // Last: stopped before the rest goes.
+    TMainLoopTimer FConnectionTimer;
 };
 
 } // namespace kyr5

@@ -250,8 +250,9 @@ void TStraightnessMeasController::CompleteStop(const TPendingStop& Stop) {
 }
 
 void TStraightnessMeasController::checkDetectorConnection() {
-    if (FDevices.DetectorConnection == nullptr || !FDevices.DetectorConnection->Connect()) {
-        stopMeasurement(_ms_standby);
+    if (DetectorLinkLost(FDevices)) {
+        stopMeasurement(ConnectionLostStopState(MeasurementDetectorState() !=
+                                                TMeasurementDetectorState::_mds_idle));
         if (FDevices.ConnectionNotEstablished)
             FDevices.ConnectionNotEstablished();
     } else if (MeasurementDetectorState() == TMeasurementDetectorState::_mds_idle) {

@@ -224,7 +224,13 @@ TEST_F(AxialControllerTest, ALostConnectionStopsTheMeasurementOnTheNextTick) {
     Bench.FeedCircle(0, 0, 40, 120);
     Bench.MainLoop.Advance(1000); // the test connection never connects
     EXPECT_EQ(Bench.Notices, 1);
-    EXPECT_EQ(Log.States(), std::vector<TMeasState>{_ms_standby});
+    // A running measurement ends as an emergency stop that names the lost connection.
+    EXPECT_EQ(Log.States(), std::vector<TMeasState>{_ms_emergency_stop});
+    EXPECT_EQ(Controller.LastStopState(), _ms_emergency_stop);
+    EXPECT_EQ(Controller.SignalController().SignalState(), _es_connection_error);
+    EXPECT_EQ(Controller.MeasurementState(), _ms_standby);
+    EXPECT_EQ(Controller.MeasurementDetectorState(), _mds_idle);
+    EXPECT_FALSE(Controller.IsConnectionTimerEnabled());
     EXPECT_NEAR(Controller.SnapshotSeries()[0]->Radius, 0.04, 1e-12);
 }
 

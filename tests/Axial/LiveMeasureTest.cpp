@@ -15,6 +15,8 @@
 #include "Common/DecimalSeparator.h"
 #include "Common/ManualMainLoop.h"
 #include "Common/Markers.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
 #include "Connection/Frames/STDFrame.h"
 #include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
@@ -118,9 +120,9 @@ protected:
         Loop.Advance(TLiveMeasure::kRegisterDelayMs);
     }
 
-    void Feed(double x, double y) {
-        Detector.DecodeFrame(
-            TSTDFrame::MakeFloats(4, 0, 200, static_cast<float>(x), static_cast<float>(y)));
+    void Feed(double x, double y, bool valid = true) {
+        Detector.DecodeFrame(TSTDFrame::MakeFloats(4, valid ? 0 : 1, 200, static_cast<float>(x),
+                                                   static_cast<float>(y)));
         Loop.ProcessPending();
     }
     void FeedCircle(double cx, double cy, double r, int count) {
@@ -210,6 +212,57 @@ TEST_F(LiveMeasureTest, TurningSpotShowsTheCircleCentreAndServesAsReference) {
     EXPECT_TRUE(Screen().ZeroButtonsEnabled);
     EXPECT_EQ(Screen().CircleCenterResult.value_or(""), "Please start measure.");
     EXPECT_FALSE(Screen().XZeroDown || Screen().YZeroDown);
+}
+
+// A run of invalid positions shows the lost beam; the readout keeps the last position and
+// the next valid one clears the state.
+TEST_F(LiveMeasureTest, LostBeamIsShownAndTheReadoutKept) {
+    for (int i = 0; i < 10; ++i)
+        Feed(120, -80);
+    const std::string x = Screen().XText;
+    EXPECT_EQ(Screen().State, "");
+    for (int i = 0; i < TLiveMeasure::kInvalidBorder; ++i)
+        Feed(0, 0, false);
+    EXPECT_EQ(Screen().State, "") << "a short gap is no loss";
+    Feed(0, 0, false);
+    EXPECT_EQ(Screen().State, "Check laser beam");
+    EXPECT_EQ(Screen().XText, x);
+    for (int i = 0; i < 20; ++i)
+        Feed(0, 0, false);
+    EXPECT_EQ(Screen().XText, x) << "an invalid position is no position";
+    Feed(130, -80);
+    EXPECT_EQ(Screen().State, "");
+}
+
+// The detector's connection is checked each second; one that never connects is lost, and
+// positions arriving again show it back.
+TEST(LiveMeasureConnection, LostDetectorIsShownUntilPositionsComeAgain) {
+    TPointDecimalHold point;
+    TManualMainLoop loop;
+    T2D detector{&loop, loop.ManualClock()};
+    TPhyLayerRegistry registry;
+    TConnection connection{loop.ManualClock(), registry};
+    TUnitConverter converter;
+    TLiveMeasure::TContext context;
+    context.MainLoop = &loop;
+    context.Detector = &detector;
+    context.DetectorConnection = &connection;
+    context.Converter = &converter;
+    TLiveMeasure live(std::move(context));
+    loop.Advance(TLiveMeasure::kRegisterDelayMs);
+    const auto feed = [&](float x) {
+        detector.DecodeFrame(TSTDFrame::MakeFloats(4, 0, 200, x, 0));
+        loop.ProcessPending();
+    };
+    for (int i = 0; i < 5; ++i)
+        feed(50);
+    EXPECT_EQ(live.Screen().State, "");
+    const std::string x = live.Screen().XText;
+    loop.Advance(TLiveMeasure::kConnectionCheckMs);
+    EXPECT_EQ(live.Screen().State, "Check connection");
+    EXPECT_EQ(live.Screen().XText, x);
+    feed(60);
+    EXPECT_EQ(live.Screen().State, "");
 }
 
 TEST_F(LiveMeasureTest, PositionsArrivingFasterThanTheMainThreadQueueOneUpdate) {

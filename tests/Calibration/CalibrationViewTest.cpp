@@ -11,6 +11,8 @@
 
 #include "Common/DecimalSeparator.h"
 #include "Common/ManualMainLoop.h"
+#include "Connection/ConnectionGlobal/Connection.h"
+#include "Connection/ConnectionGlobal/PhyLayerRegistry.h"
 #include "Connection/Frames/STDFrame.h"
 #include "Support/FileContents.h"
 #include "Support/TempFolder.h"
@@ -62,8 +64,9 @@ public:
 
 class CalibrationView : public testing::Test {
 protected:
-    explicit CalibrationView(TClock* waitClock = nullptr)
-        : View(Controller, Detector, Loop, nullptr, waitClock) {
+    // watched: the view watches a connection that never connects.
+    explicit CalibrationView(TClock* waitClock = nullptr, bool watched = false)
+        : View(Controller, Detector, Loop, nullptr, waitClock, watched ? &Connection : nullptr) {
         SetDecimalSeparator(',');
         View.init(Window);
     }
@@ -75,6 +78,16 @@ protected:
     void Sample(double x, double y) {
         Detector.DecodeFrame(
             TSTDFrame::MakeFloats(4, 0, 200, static_cast<float>(x), static_cast<float>(y)));
+    }
+    // The spot leaves the start, stands still at (50, 50) past the dwell and is taken at
+    // (lastX, 50).
+    void CapturePoint(double lastX) {
+        Sample(0, 0);
+        Sample(50, 50);
+        Sample(50, 50);
+        Loop.ManualClock().Advance(3600);
+        Sample(lastX, 50);
+        Loop.ProcessPending();
     }
     void StartAndFinish() {
         View.startThread();
@@ -88,6 +101,8 @@ protected:
     test::TTempFolder Folder;
     TCalibrationController Controller{Detector, Loop.ManualClock(), Folder.Path()};
     TFakeWindow Window;
+    TPhyLayerRegistry Registry;
+    TConnection Connection{Loop.ManualClock(), Registry};
     TCalibrationView View;
 };
 
@@ -122,7 +137,7 @@ TEST_F(CalibrationView, StartIsRefusedWithTheReason) {
 
 class CalibrationViewAnswered : public CalibrationView {
 protected:
-    CalibrationViewAnswered() : CalibrationView(&Gate) {}
+    explicit CalibrationViewAnswered(bool watched = false) : CalibrationView(&Gate, watched) {}
     // Waits (bounded) until the request is queued, answers it and lets the wait go on.
     bool Answer(int command, float x, float y) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -161,12 +176,7 @@ TEST_F(CalibrationViewAnswered, CaptureRunsFromStartToFinish) {
     Loop.Advance(1000);
     EXPECT_FALSE(Window.Red);
 
-    Sample(0, 0);
-    Sample(50, 50);
-    Sample(50, 50);
-    Loop.ManualClock().Advance(3600);
-    Sample(50.25, 50);
-    Loop.ProcessPending();
+    CapturePoint(50.25);
     ASSERT_EQ(Window.Rows.size(), 1U);
     EXPECT_EQ(Window.Rows[0], (std::vector<std::string>{"1", "50,250", "50,000"}));
     EXPECT_EQ(Window.Status.back(), "Measuremnt finished");
@@ -176,6 +186,46 @@ TEST_F(CalibrationViewAnswered, CaptureRunsFromStartToFinish) {
     const std::size_t shown = Window.Status.size();
     Loop.Advance(3000);
     EXPECT_EQ(Window.Status.size(), shown) << "the blinking stopped";
+}
+
+class CalibrationViewWatched : public CalibrationViewAnswered {
+protected:
+    CalibrationViewWatched() : CalibrationViewAnswered(true) {}
+};
+
+// The detector's link is checked each second of a capture: a lost link stops it with the
+// reason, and the points captured before stay in the table and on the grid.
+TEST_F(CalibrationViewWatched, LostDetectorStopsTheCaptureAndKeepsItsPoints) {
+    Window.Points = 2;
+    Window.PitchValue = 100;
+    View.startThread();
+    ASSERT_TRUE(Answer(55, 1, 1));
+    ASSERT_TRUE(Answer(54, 0, 0));
+    View.WaitForStartThread();
+    Loop.ProcessPending();
+    ASSERT_EQ(View.MeasuringState(), _measuring);
+    CapturePoint(50);
+    ASSERT_EQ(Window.Rows.size(), 1U);
+    EXPECT_EQ(View.MeasuringState(), _measuring);
+
+    Loop.Advance(1000); // the connection never connects: lost
+    EXPECT_EQ(Window.Status.back(), "Check connection");
+    EXPECT_EQ(View.MeasuringState(), _stop);
+    EXPECT_EQ(Controller.State(), TState::_standby);
+    EXPECT_TRUE(Window.ShowErrorEnabled);
+    EXPECT_FALSE(Window.Red);
+    EXPECT_EQ(Window.Rows.size(), 1U);
+    const TCalibrationPointList rows = Controller.PointList();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].size(), 1U);
+    // Positions after the stop add nothing, and no check follows.
+    Sample(900, 900);
+    Loop.ManualClock().Advance(3600);
+    Sample(900, 900);
+    const std::size_t shown = Window.Status.size();
+    Loop.Advance(3000);
+    EXPECT_EQ(Window.Status.size(), shown);
+    EXPECT_EQ(Window.Rows.size(), 1U);
 }
 
 TEST_F(CalibrationView, TransferProgressIsShown) {

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         {"WarmUpPage", kyr5::test::RunWarmUpPageTests},
         {"CalibrationWindow", kyr5::test::RunCalibrationWindowTests},
         {"CoaxialScreen", kyr5::test::RunCoaxialScreenTests},
+        {"FaultMatrix", kyr5::test::RunFaultMatrixTests},
     };
     const QString only = qEnvironmentVariable("KYR5_GUI_SUITE");
     int failures = 0;

@@ -36,6 +36,7 @@ int RunValidationPanelTests(int argc, char** argv);
 int RunWarmUpPageTests(int argc, char** argv);
 int RunCalibrationWindowTests(int argc, char** argv);
 int RunCoaxialScreenTests(int argc, char** argv);
+int RunFaultMatrixTests(int argc, char** argv);
 
 // Answers the next modal message box with the given button (another modal dialog is
 // accepted), from the event loop, as a user would; stops looking after a bounded wait.

@@ -239,6 +239,45 @@ TEST_F(SquarenessCapture, LostBeamAbortsTheRunAndNamesIt) {
     }
 }
 
+// The connection is checked each second while a run is started or captured; the bench's
+// connection never connects, so the first check finds the link lost.
+TEST_F(SquarenessCapture, LostConnectionEndsTheRunAndNamesTheConnection) {
+    test::TStateLog Log(Controller);
+    SetTravels(20, 20); // 21 points each
+    CompleteRun(21);
+    // A complete run left no check behind: the time passing changes nothing.
+    Bench.MainLoop.Advance(3000);
+    EXPECT_EQ(Controller.State(), sc_none);
+    EXPECT_FALSE(Controller.ConnectionLost());
+
+    Run(7);
+    ASSERT_EQ(Controller.State(), sc_measuring);
+    Bench.MainLoop.Advance(999);
+    EXPECT_EQ(Controller.State(), sc_measuring);
+    Bench.MainLoop.Advance(1);
+    EXPECT_EQ(Controller.State(), sc_serie1_error);
+    EXPECT_EQ(Log.Last, sc_serie1_error);
+    EXPECT_TRUE(Controller.ConnectionLost());
+    EXPECT_EQ(Registered(), 0);
+    // Both runs as they were: the first complete, the second up to the loss.
+    EXPECT_EQ(Controller.PointCount(0), 21u);
+    EXPECT_EQ(Controller.PointCount(1), 7u);
+    Bench.Feed(0, 0);
+    EXPECT_EQ(Controller.PointCount(1), 7u);
+
+    // A run lost before its first position ends as an error too; a new start clears the
+    // cause.
+    ASSERT_TRUE(Controller.StartCapture());
+    EXPECT_FALSE(Controller.ConnectionLost());
+    Bench.MainLoop.Advance(1000);
+    EXPECT_TRUE(Controller.ConnectionLost());
+    EXPECT_EQ(Controller.State(), sc_serie1_error);
+    EXPECT_EQ(Registered(), 0);
+    const int Notifications = Log.Count;
+    Bench.MainLoop.Advance(3000);
+    EXPECT_EQ(Log.Count, Notifications);
+}
+
 TEST_F(SquarenessCapture, CompletenessCheckOnlyJudgesIdleOrFailedCaptures) {
     struct TCase {
         const char* Name;

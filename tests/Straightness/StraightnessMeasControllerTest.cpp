@@ -264,11 +264,20 @@ TEST_F(StraightnessMeasControllerTest, BeamLossStopsWithEmergencyStop) {
 TEST_F(StraightnessMeasControllerTest, LostConnectionOnTheTimerStopsAndShowsTheNotice) {
     Plan(pcm_semiAuto, 0, 100, 600);
     Start();
+    for (int k = 0; k < 5; ++k)
+        Bench.Feed(k, k);
     EXPECT_TRUE(Controller.IsConnectionTimerEnabled());
-    Bench.MainLoop.Advance(1000);
+    Bench.MainLoop.Advance(1000); // the test connection never connects
     EXPECT_EQ(Bench.Notices, 1);
+    // The running capture ends as an emergency stop that names the lost connection; the
+    // points taken before stay.
     ASSERT_EQ(Log.States().size(), 1u);
-    EXPECT_EQ(Log.States()[0], _ms_standby);
+    EXPECT_EQ(Log.States()[0], _ms_emergency_stop);
+    EXPECT_EQ(Controller.LastStopState(), _ms_emergency_stop);
+    EXPECT_EQ(Controller.SignalController().SignalState(), _es_connection_error);
+    EXPECT_EQ(Controller.MeasurementState(), _ms_standby);
+    EXPECT_EQ(Raw().size(), 5u);
+    EXPECT_EQ(Bench.Detector.FXYData.ObserversCount(), 0);
     EXPECT_FALSE(Controller.IsConnectionTimerEnabled());
 }
 

@@ -87,6 +87,9 @@ void TMeasure::Build() {
                "Relative to circle position", true, this);
     CircleCenterResult = Label("CircleCenterResult", "Please start measure.", this);
     FrezzedPos = Label("FrezzedPos", "", this);
+    lblState = Label("lblState", "", this);
+    lblState->setAccessibleName(QStringLiteral("State"));
+    lblState->setStyleSheet(QStringLiteral("color: #c00000;"));
     for (QPushButton* zero : {btn1, btn2}) {
         zero->setFixedSize(64, 64);
     }
@@ -98,6 +101,7 @@ void TMeasure::Build() {
     large.setPointSize(large.pointSize() + 6);
     CircleCenterResult->setFont(large);
     FrezzedPos->setFont(large);
+    lblState->setFont(large);
 
     auto* readout = new QGridLayout;
     readout->addWidget(lbl1, 0, 0);
@@ -114,6 +118,7 @@ void TMeasure::Build() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(lblState);
     layout->addLayout(readout, 3);
     layout->addLayout(bound);
     layout->addLayout(circle);
@@ -135,6 +140,7 @@ void TMeasure::Draw() {
         CircleCenterResult->setText(QString::fromStdString(*screen.CircleCenterResult));
     }
     FrezzedPos->setText(QString::fromStdString(screen.FrezzedPos));
+    lblState->setText(QString::fromStdString(screen.State));
     BoundValueViewButton->setText(QString::fromStdString(screen.Bound));
     SetChecked(StartCircleMeasurmentButton, screen.StartDown);
     SetChecked(btn1, screen.XZeroDown);

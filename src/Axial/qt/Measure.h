@@ -36,6 +36,8 @@ public:
     QPushButton* CircleRelatedPosSpeedButton1 = nullptr;
     QLabel* CircleCenterResult = nullptr;
     QLabel* FrezzedPos = nullptr;
+    // Why no position comes (beam or detector lost); empty while they come.
+    QLabel* lblState = nullptr;
 
     TLiveMeasure& Live() { return *FLive; }
 

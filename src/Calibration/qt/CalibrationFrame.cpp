@@ -54,7 +54,8 @@ TCalibrationFrame::~TCalibrationFrame() {
 
 void TCalibrationFrame::init() {
     FView = std::make_unique<TCalibrationView>(*FContext.Controller, *FContext.Detector,
-                                               *FContext.MainLoop, FContext.Lang);
+                                               *FContext.MainLoop, FContext.Lang, nullptr,
+                                               FContext.DetectorConnection);
 }
 
 // The first time: the presenter takes the controls and the observer links are made.

@@ -25,6 +25,7 @@ class T2D;
 class TCalibrationController;
 class TCalibrationView;
 class TCoalescedRedraw;
+class TConnection;
 class TLang;
 class TMainLoop;
 
@@ -47,6 +48,8 @@ public:
         const TLang* Lang = nullptr;
         TCalibrationController* Controller = nullptr;
         T2D* Detector = nullptr;
+        // Watched while a capture runs; none: not watched.
+        TConnection* DetectorConnection = nullptr;
         // The "Back" button: to the first page.
         std::function<void()> Back;
         // The table file dialogs; none: the toolkit's.

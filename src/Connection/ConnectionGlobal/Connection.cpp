@@ -169,8 +169,11 @@ bool TConnection::Connect() {
         FError = TConnectionError::_error;
         return false;
     }
-    if (!CheckConnection() && !OpenLayer(layer, selected)) {
-        return false;
+    if (!CheckConnection()) {
+        if (!OpenLayer(layer, selected)) {
+            return false;
+        }
+        FLastDataMs = FClock.NowMs();
     }
     FError = TConnectionError::_ok;
     FWatchDogCounter = FClock.NowMs();
@@ -223,12 +226,14 @@ bool TConnection::Reconnect() {
     // A fresh link starts a fresh watchdog period, as after Connect; otherwise a Bluetooth
     // link would count as silent at once and nothing would be sent on it.
     FWatchDogCounter = FClock.NowMs();
+    FLastDataMs = FWatchDogCounter.load();
     FConnected = true;
     return true;
 }
 
 void TConnection::SetWatchdogTimeout(std::uint64_t timeoutMs) {
     FWatchDogCounter = FClock.NowMs();
+    FLastDataMs = FWatchDogCounter.load();
     FWatchdogTimeout = timeoutMs;
 }
 
@@ -265,6 +270,16 @@ bool TConnection::CheckConnection() {
     return true;
 }
 
+bool TConnection::IsSilent() const {
+    const std::uint64_t lastData = FLastDataMs.load();
+    const std::uint64_t now = FClock.NowMs();
+    return now > lastData && now - lastData >= FWatchdogTimeout.load();
+}
+
+bool TConnection::IsLost() {
+    return IsSilent() || !Connect();
+}
+
 bool TConnection::Send(const std::uint8_t* Bufor, std::uint32_t& size) {
     const TLayerPtr layer = FConnected ? FConnection.Get() : nullptr;
     if (!layer) {
@@ -290,6 +305,7 @@ bool TConnection::Read(std::uint8_t* bufor, std::uint32_t& size) {
     }
     if (size > 0) {
         FWatchDogCounter = FClock.NowMs();
+        FLastDataMs = FWatchDogCounter.load();
         LogReceived(bufor, size);
     }
     return true;

@@ -53,6 +53,12 @@ public:
     bool Reconnect();
     // Whether the link is usable now.
     bool CheckConnection();
+    // Whether the device has sent nothing for the watchdog time, whatever the link: a
+    // streaming device that falls silent is gone even where the link itself looks open.
+    bool IsSilent() const;
+    // Whether a streaming device is gone: silent for the watchdog time, or its link cannot be
+    // opened again. The silence is asked first: connecting restarts the watchdog.
+    bool IsLost();
     bool Send(const std::uint8_t* Bufor, std::uint32_t& size);
     bool Read(std::uint8_t* bufor, std::uint32_t& size);
     bool GetReadDataCount(std::uint32_t& size);
@@ -117,6 +123,9 @@ private:
     TDevicesIdList FDevicesList;
     std::map<TConnectionType, std::string> FSearchNotices;
     std::atomic<std::uint64_t> FWatchDogCounter{0};
+    // The last data, or the last open of the device: a check that finds the link usable
+    // does not end a silence.
+    std::atomic<std::uint64_t> FLastDataMs{0};
     std::atomic<bool> FIsVedaziderVersion{false};
 
     std::atomic<bool> SaveOutputBufforToFile{false};

@@ -13,6 +13,7 @@ QWidget* TMainForm::CreateCalibrationFrame(QWidget* page) {
     context.Lang = &manager.Lang();
     context.Controller = &manager.CalibrationController();
     context.Detector = &manager.DetectorDevice();
+    context.DetectorConnection = &manager.DetectorConnection();
     context.Back = [this] { GoToMenu(); };
     context.Dialog = FOptions.CalibrationFileDialog;
     FCalibrationView = new TCalibrationFrame(std::move(context), page);

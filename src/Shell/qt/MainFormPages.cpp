@@ -180,6 +180,7 @@ QWidget* TMainForm::CreateLiveMeasurement(QWidget* page) {
     TLiveMeasure::TContext context;
     context.MainLoop = &FMainLoop;
     context.Detector = &manager->DetectorDevice();
+    context.DetectorConnection = &manager->DetectorConnection();
     context.Lang = &manager->Lang();
     context.Converter = &manager->DisplayConverter();
     context.DisplayUnit = [manager] { return manager->GlobalConfig().DistanceDisplayUnit(); };

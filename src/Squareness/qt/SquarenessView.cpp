@@ -101,16 +101,22 @@ void TSquarenessView::OnControllerNotified() {
         ToggleMeasurement();
         return; // ending the run notifies again
     }
-    if (state == sc_serie0_error || state == sc_serie1_error) {
-        // One text per run, so that each reads right in every language.
-        ShowStatus(state == sc_serie0_error
-                       ? Tr("referenceSerieErro",
-                            "The error occur during measuring the reference serie, please "
-                            "measure the serie again.")
-                       : Tr("secondSerieErro",
-                            "The error occur during measuring the second serie, please measure "
-                            "the serie again."),
-                   kStatusPointSize);
+    if (state == sc_serie0_error || state == sc_serie1_error || state == sc_error) {
+        // One text per run, so that each reads right in every language. A run that ended
+        // before its first point is named by the run that was captured.
+        const bool reference =
+            state == sc_serie0_error || (state == sc_error && FController->CapturedSerie() != 1);
+        if (FController->ConnectionLost()) {
+            ShowStatus(Tr("CheckConnection", "Check connection"), kStatusPointSize);
+        } else {
+            ShowStatus(reference ? Tr("referenceSerieErro",
+                                      "The error occur during measuring the reference serie, "
+                                      "please measure the serie again.")
+                                 : Tr("secondSerieErro",
+                                      "The error occur during measuring the second serie, "
+                                      "please measure the serie again."),
+                       kStatusPointSize);
+        }
         FParent.SetCommandsEnabled(true);
         ShowStartImage(true);
     }

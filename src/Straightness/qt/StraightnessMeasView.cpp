@@ -86,7 +86,10 @@ void TStraightnessMeasView::OnControllerNotified() {
                 ShowState("strfinish", "Measurement has finished");
                 break;
             case _ms_emergency_stop:
-                ShowState("SeriesEmergencyStop", "Measurement stopped: signal lost");
+                if (Controller().SignalController().SignalState() == _es_connection_error)
+                    ShowState("CheckConnection", "Check connection");
+                else
+                    ShowState("SeriesEmergencyStop", "Measurement stopped: signal lost");
                 break;
             default:
                 ShowState("SeriesStopped", "Measurement stopped");

@@ -187,6 +187,30 @@ TEST_F(ConnectionTest, UsbLinkNeedsNoWatchdog) {
     EXPECT_EQ(Connection.Error(), TConnectionError::_error);
 }
 
+// A USB device that stops sending stays connected for the link, but is silent for whoever
+// waits on its stream; data end the silence.
+TEST_F(ConnectionTest, SilentUsbDeviceIsSilentButConnected) {
+    ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_usb, "KYR5D_USB000001")));
+    Clock.Advance(4999);
+    EXPECT_FALSE(Connection.IsSilent());
+    Clock.Advance(1);
+    EXPECT_TRUE(Connection.IsSilent()) << "5000 ms without data";
+    EXPECT_TRUE(Connection.CheckConnection());
+    ASSERT_TRUE(Connection.Connect()) << "the link is usable, nothing is opened";
+    EXPECT_TRUE(Connection.IsSilent()) << "a connect that opened nothing ends no silence";
+    EXPECT_TRUE(Connection.IsLost());
+    Usb->Deliver({0x42});
+    std::uint8_t byte = 0;
+    std::uint32_t size = 1;
+    ASSERT_TRUE(Connection.Read(&byte, size));
+    EXPECT_FALSE(Connection.IsSilent());
+    EXPECT_FALSE(Connection.IsLost());
+    // A link that cannot be opened again is lost at once, silent or not.
+    ASSERT_TRUE(Connection.Disconnect());
+    Registry.Unregister(TConnectionType::_usb);
+    EXPECT_TRUE(Connection.IsLost());
+}
+
 TEST_F(ConnectionTest, RfcommSerialLinkIsWatchedLikeBluetooth) {
     test::RegisterFake(Registry, TConnectionType::_serial, Usb);
     ASSERT_TRUE(Connection.Connect(Device(TConnectionType::_serial, "KYR5D_BT000001", 7)));
