@@ -240,14 +240,22 @@ TEST_F(AxialDataTest, StopsFromTwoThreadsCompleteTheMeasurementOnce) {
         TStopLog Log(Controller);
         ASSERT_TRUE(Controller.startMeasurement());
         std::atomic<bool> Go{false};
+        std::atomic<bool> CircleFed{false};
         std::thread Receiving([&] {
             while (!Go)
                 std::this_thread::yield();
             Bench.Feed(0, 0);
             Bench.FeedCircle(10, 20, 40, 120);
+            CircleFed = true;
             Bench.FeedInvalid(11 + Round % 3);
         });
         Go = true;
+        // Every other round the stop comes once the circle is in, racing only the beam
+        // error, so that some series are evaluated however the threads are scheduled.
+        if (Round % 2 == 0) {
+            while (!CircleFed)
+                std::this_thread::yield();
+        }
         for (int i = 0; i < Round * 50; ++i)
             std::this_thread::yield();
         Controller.stopMeasurement(_ms_standby);
