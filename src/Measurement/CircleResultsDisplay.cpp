@@ -9,6 +9,8 @@
 #include "Common/Markers.h"
 #include "Common/TolerantCompare.h"
 #include "Converter/UnitConverterBase.h"
+#include "Evaluation/CircleErrorMeasurement.h"
+#include "Evaluation/Uncertainty.h"
 #include "Lang/Lang.h"
 
 namespace kyr5 {
@@ -223,17 +225,19 @@ TTextGrid ResultGrid(const TSeriesDataList& Series, const TCircleDisplayUnits& U
     const TUnitConverterBase& Converter = *Units.Converter;
     const std::string DeviationUnit = Converter.UnitToStr(Units.Deviation);
     TTextGrid Grid;
+    const std::string UncertaintyHeader =
+        Format("%s [%s]", Lang.GetString("UncertaintyColumn", "\xc2\xb1 U (k = 2)"), DeviationUnit);
     Grid.push_back({"Nr", HeaderCell(Lang, "Tool position", Converter.UnitToStr(Units.Distance)),
-                    HeaderCell(Lang, "Tool axis 1 error", DeviationUnit),
-                    HeaderCell(Lang, "Tool axis 2 error", DeviationUnit),
+                    HeaderCell(Lang, "Tool axis 1 error", DeviationUnit), UncertaintyHeader,
+                    HeaderCell(Lang, "Tool axis 2 error", DeviationUnit), UncertaintyHeader,
                     HeaderCell(Lang, "Circular deviation", DeviationUnit)});
+    const auto Cell = [&](double Value) { return Converter.DistanceToStr(Units.Deviation, Value); };
     for (std::size_t i = 0; i < Series.size(); ++i) {
         const TSeriesData& Data = *Series[i];
-        Grid.push_back(
-            {std::to_string(i + 1), Converter.DistanceToStr(Units.Distance, Data.Z),
-             Converter.DistanceToStr(Units.Deviation, Data.XCenter),
-             Converter.DistanceToStr(Units.Deviation, Data.YCenter),
-             Converter.DistanceToStr(Units.Deviation, Data.AbsoluteDeviationSmoothed())});
+        Grid.push_back({std::to_string(i + 1), Converter.DistanceToStr(Units.Distance, Data.Z),
+                        Cell(Data.XCenter), Cell(ExpandedUncertainty(Data.XCenterUncertainty)),
+                        Cell(Data.YCenter), Cell(ExpandedUncertainty(Data.YCenterUncertainty)),
+                        Cell(Data.AbsoluteDeviationSmoothed())});
     }
     return Grid;
 }
@@ -242,17 +246,49 @@ std::string ResultLabelText(const TCircleTilts& Tilts, bool AveragingApplied,
                             const TCircleDisplayUnits& Units, const TLang& Lang) {
     // One line per tilt, each with its unit, so a reader never guesses mm/m or mils/inch.
     const std::string Unit = Units.Converter->UnitToStr(Units.Slope);
-    auto Line = [&](const char* Key, const char* English, double Radians) {
-        return Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
+    auto Line = [&](const char* Key, const char* English, double Radians,
+                    const std::optional<double>& U) {
+        std::string Text =
+            Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
+        if (U)
+            Text +=
+                Format(" \xc2\xb1 %s %s (k = 2)", TiltUncertaintyText(Radians, *U, Units), Unit);
+        return Text;
     };
-    std::string Text =
-        Format("%s\n%s\n%s", Line("ResultantError", "Total error", Tilts.TotalRadians),
-               Line("Tool axis 1 error", "Tool axis 1 error", Tilts.XRadians),
-               Line("Tool axis 2 error", "Tool axis 2 error", Tilts.YRadians));
+    std::string Text = Format(
+        "%s\n%s\n%s", Line("ResultantError", "Total error", Tilts.TotalRadians, Tilts.TotalU),
+        Line("Tool axis 1 error", "Tool axis 1 error", Tilts.XRadians, Tilts.XU),
+        Line("Tool axis 2 error", "Tool axis 2 error", Tilts.YRadians, Tilts.YU));
     if (AveragingApplied)
         Text += "\n" +
                 Lang.GetString("AveragingApplied", "Averaging applied: Y scaled to the X extent");
     return Text;
+}
+
+TCircleTilts CircleTilts(const TCircleErrorMeasurement& Circle) {
+    TCircleTilts Tilts;
+    Tilts.TotalRadians = Circle.SlopeInRadians();
+    Tilts.XRadians = Circle.XSlopeInRadians();
+    Tilts.YRadians = Circle.YSlopeInRadians();
+    const TLineUncertainty& X = Circle.XTrendUncertainty();
+    const TLineUncertainty& Y = Circle.YTrendUncertainty();
+    if (X.Valid && Y.Valid) {
+        Tilts.TotalU = Circle.SlopeInRadiansUncertainty();
+        Tilts.XU = X.SlopeAngle(std::tan(Tilts.XRadians));
+        Tilts.YU = Y.SlopeAngle(std::tan(Tilts.YRadians));
+    }
+    return Tilts;
+}
+
+double TiltUncertaintyMmPerM(double Radians, double URadians) {
+    const double T = std::tan(Radians);
+    return ExpandedUncertainty(URadians * (1.0 + T * T) * 1000.0);
+}
+
+std::string TiltUncertaintyText(double Radians, double URadians, const TCircleDisplayUnits& Units) {
+    const double MmPerM = TiltUncertaintyMmPerM(Radians, URadians);
+    // The converter writes slopes of an angle: the angle whose tangent is U gives U back.
+    return TiltText(std::atan(MmPerM / 1000.0), Units);
 }
 
 } // namespace kyr5

@@ -1,5 +1,6 @@
 #include "Reports/ReportAssembly.h"
 
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -80,6 +81,19 @@ std::string TReportAssembly::CircleCell(const TCircleReportData& Data, double Va
     return FormatGrouped(converter.ConvertDistance(FSettings.Deviation, Value), 1);
 }
 
+void TCircleReportData::SetTilts(const TCircleTilts& Tilts) {
+    SlopeRad = Tilts.TotalRadians;
+    XSlopeRad = Tilts.XRadians;
+    YSlopeRad = Tilts.YRadians;
+    SlopeURad = Tilts.TotalU;
+    XSlopeURad = Tilts.XU;
+    YSlopeURad = Tilts.YU;
+}
+
+std::string TReportAssembly::UncertaintyHeader(const std::string& Unit) const {
+    return Tr("UncertaintyColumn", "\xc2\xb1 U (k = 2)") + " [[" + Unit + "]]";
+}
+
 // The value requests every page answers from an information record: the labelled axis,
 // machine, acquisition date, operator, serial number, and the comments.
 std::optional<std::string> TReportAssembly::InfoAnswer(const std::string& name,
@@ -119,14 +133,20 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         if (Data.Circular)
             return "";
         const TUnitConverterBase& c = *FSettings.MmConverter;
-        return Tr("AxialError", "Axial error") + ": " +
-               c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.SlopeRad) + " \r\n" +
-               Tr("XError", "X error") +
-               Format(": %s ",
-                      c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.XSlopeRad)) +
-               "\r\n" + Tr("YError", "Y error") +
-               Format(": %s ",
-                      c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.YSlopeRad));
+        // Each tilt with " ± U (k = 2)" behind it where the centre trends gave one.
+        const auto tilt = [&](double rad, const std::optional<double>& u) {
+            std::string text = c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, rad);
+            if (u)
+                text += " \xc2\xb1 " +
+                        c.angularErrorPerDistanceAndUnitToStr(
+                            TUnit::_mmPerM, std::atan(TiltUncertaintyMmPerM(rad, *u) / 1000.0)) +
+                        " (k = 2)";
+            return text;
+        };
+        return Tr("AxialError", "Axial error") + ": " + tilt(Data.SlopeRad, Data.SlopeURad) +
+               " \r\n" + Tr("XError", "X error") +
+               Format(": %s ", tilt(Data.XSlopeRad, Data.XSlopeURad)) + "\r\n" +
+               Tr("YError", "Y error") + Format(": %s ", tilt(Data.YSlopeRad, Data.YSlopeURad));
     }
     if (name == "parametersheaders" || name == "parametersvalues" || name == "serialno")
         return "";
@@ -154,8 +174,9 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         const TCircleDisplayUnits units{Data.Circular ? FSettings.UmConverter
                                                       : FSettings.MmConverter,
                                         FSettings.Distance, FSettings.Deviation, TUnit::_mmPerM};
-        return ResultLabelText({Data.SlopeRad, Data.XSlopeRad, Data.YSlopeRad}, false, units,
-                               *FSettings.Lang);
+        return ResultLabelText({Data.SlopeRad, Data.XSlopeRad, Data.YSlopeRad, Data.SlopeURad,
+                                Data.XSlopeURad, Data.YSlopeURad},
+                               false, units, *FSettings.Lang);
     }
     if (name == "seriesno" && rowValid)
         return std::to_string(Row + 1);
@@ -168,6 +189,10 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].XCenter);
     if (name == "ycenter" && rowValid)
         return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].YCenter);
+    if (name == "xcenteru" && rowValid)
+        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].XCenterU);
+    if (name == "ycenteru" && rowValid)
+        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].YCenterU);
     if (name == "deviation" && rowValid)
         return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].Deviation);
     Known = false;
@@ -189,9 +214,11 @@ TReportDocument TReportAssembly::AssembleAxialReport(const TCircleReportData& So
     all.Request = request;
     AddLogo(all);
     all.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
-    all.TableHeaders["TableObject1"] = {"Nr", "X [[" + unit + "]]", "Y [[" + unit + "]]",
-                                        Tr("circularDeviation", "Circular deviation") + " [[" +
-                                            unit + "]]"};
+    const std::string uncertainty = UncertaintyHeader(unit);
+    all.TableHeaders["TableObject1"] = {
+        "Nr",        "X [[" + unit + "]]",
+        uncertainty, "Y [[" + unit + "]]",
+        uncertainty, Tr("circularDeviation", "Circular deviation") + " [[" + unit + "]]"};
     if (data.AllSeriesPicture)
         all.Pictures["ChartPicture1"] = ReportPicture::AllSeries;
     FBuilder.Append(FTemplates.Get("AllSeriesInOneReport"), all);
@@ -229,9 +256,13 @@ TReportDocument TReportAssembly::AssembleCircularReport(const TCircleReportData&
     const auto header = [this](const char* key, const std::string& unit) {
         return FSettings.Lang->GetString(key, key) + " [[" + unit + "]]";
     };
-    page.TableHeaders["ResultTable"] = {
-        "Nr", header("Tool position", distance), header("Tool axis 1 error", deviation),
-        header("Tool axis 2 error", deviation), header("Circular deviation", deviation)};
+    page.TableHeaders["ResultTable"] = {"Nr",
+                                        header("Tool position", distance),
+                                        header("Tool axis 1 error", deviation),
+                                        UncertaintyHeader(deviation),
+                                        header("Tool axis 2 error", deviation),
+                                        UncertaintyHeader(deviation),
+                                        header("Circular deviation", deviation)};
     page.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
     page.Pictures["ChartPicture1"] = ReportPicture::Polar;
     FBuilder.Append(FTemplates.Get("CircularReport"), page);

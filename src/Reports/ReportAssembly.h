@@ -61,6 +61,8 @@ private:
     std::optional<std::string> InfoAnswer(const std::string& name,
                                           const TMeasurementInfo& info) const;
     std::string CircleCell(const TCircleReportData& Data, double Value) const;
+    // "± U (k = 2) [µm]": the header of a column of expanded uncertainties.
+    std::string UncertaintyHeader(const std::string& Unit) const;
     std::string CircleAnswers(const TCircleReportData& Data, const std::string& Name, int Row,
                               bool& Known) const;
     TReportValues ChartsPageValues(const std::string& Chart, int Method, int SeriesNumber) const;

@@ -160,6 +160,9 @@ private:
     // then have reached the detector's record.
     void SaveScreenshots(const QString& name);
     void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
+    void UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
+                                       const nlohmann::json& evaluated, double toMicrometres,
+                                       const std::string& report);
     void SaveOnAFullDiskKeepsTheFile(TCircleMeasurementFrame* frame);
     std::string ReportText(TCircleMeasurementFrame* frame);
 };
@@ -236,7 +239,7 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     for (int row = 0; row < 3; ++row) {
         z[row] = Number(Cell(frame->strngrdResult, row + 1, 1));
         x[row] = Number(Cell(frame->strngrdResult, row + 1, 2));
-        y[row] = Number(Cell(frame->strngrdResult, row + 1, 3));
+        y[row] = Number(Cell(frame->strngrdResult, row + 1, 4));
         QVERIFY2(z[row] == 30.0 * row, qPrintable(GridRows(frame->strngrdResult).join('\n')));
     }
     QVERIFY2(std::abs((x[2] - x[0]) / 60 - kTiltX) < 0.004, qPrintable(QString::number(x[2])));
@@ -443,6 +446,47 @@ void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
     std::snprintf(figure, sizeof figure, "Axialerror:%.3fmm/m",
                   evaluated["tilt_mm_per_m"]["total"].get<double>());
     QVERIFY2(Holds(text, figure), figure);
+    UncertaintiesAsTheCommandLine(frame, evaluated, 1000.0, text);
+}
+
+// The expanded uncertainties the screen shows are those kyr5-cli evaluate gives for the same
+// file: each centre's in the grid (micrometres, one decimal) and the report, each tilt's in
+// the result label (mm/m, three decimals).
+void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
+                                                       const nlohmann::json& evaluated,
+                                                       double toMicrometres,
+                                                       const std::string& report) {
+    const QTableWidget* grid = frame->strngrdResult;
+    QCOMPARE(Cell(grid, 0, 3), QStringLiteral("\u00b1 U (k = 2) [µm]"));
+    QCOMPARE(Cell(grid, 0, 5), QStringLiteral("\u00b1 U (k = 2) [µm]"));
+    char figure[64];
+    int row = 0;
+    for (const auto& series : evaluated["series"]) {
+        ++row;
+        const std::pair<int, const char*> columns[] = {{3, "centre_x_u_k2"}, {5, "centre_y_u_k2"}};
+        for (const auto& [column, key] : columns) {
+            std::snprintf(figure, sizeof figure, "%.1f", series[key].get<double>() * toMicrometres);
+            std::string shown = Cell(grid, row, column).toStdString();
+            std::replace(shown.begin(), shown.end(), DecimalSeparator(), '.');
+            QCOMPARE(shown, std::string(figure));
+            QVERIFY2(Holds(report, figure), figure);
+        }
+    }
+    const QString label = frame->lblResult->text();
+    const std::pair<const char*, const char*> tilts[] = {{"Total error", "total_u_k2"},
+                                                         {"Tool axis 1 error", "axis_1_u_k2"},
+                                                         {"Tool axis 2 error", "axis_2_u_k2"}};
+    for (const auto& [name, key] : tilts) {
+        const auto match =
+            QRegularExpression(QString::fromLatin1(name) +
+                               QStringLiteral(" -?[0-9,]+ mm/m \u00b1 ([0-9,]+) mm/m \\(k = 2\\)"))
+                .match(label);
+        QVERIFY2(match.hasMatch(), qPrintable(label));
+        std::snprintf(figure, sizeof figure, "%.3f", evaluated["tilt_mm_per_m"][key].get<double>());
+        std::string shown = match.captured(1).toStdString();
+        std::replace(shown.begin(), shown.end(), DecimalSeparator(), '.');
+        QCOMPARE(shown, std::string(figure));
+    }
 }
 
 void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
@@ -476,9 +520,9 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
     QCOMPARE(frame->chtPolar->ErrorZoneSeriesCount(), 0);
     // The 2 um ovality stands in the grid's circular deviation of both turns.
     for (int row = 1; row <= 2; ++row) {
-        const double deviation = Number(Cell(frame->strngrdResult, row, 4));
+        const double deviation = Number(Cell(frame->strngrdResult, row, 6));
         QVERIFY2(deviation > 1.8 && deviation < 2.8,
-                 qPrintable(Cell(frame->strngrdResult, row, 4)));
+                 qPrintable(Cell(frame->strngrdResult, row, 6)));
     }
     QVERIFY(!frame->lblResult->text().contains(QStringLiteral("Averaging applied")));
     SaveScreenshots(QStringLiteral("circular"));
@@ -499,6 +543,7 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
         std::snprintf(figure, sizeof figure, "%.1f", series["circular_deviation"].get<double>());
         QVERIFY2(Holds(text, figure), figure);
     }
+    UncertaintiesAsTheCommandLine(frame, evaluated, 1.0, text);
 
     // The service tools: the recording saved with every digit, loaded back and cut again.
     frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);

@@ -25,6 +25,7 @@ struct TSeriesValues {
     double Min = 0, Max = 0;
     double XCenter = 0, YCenter = 0, Z = 0, Range = 0;
     bool HasPoints = true;
+    double XCenterU = 0, YCenterU = 0; // standard uncertainties of the centre
 };
 
 TSeriesDataList MakeSeries(const std::vector<TSeriesValues>& AllValues) {
@@ -38,6 +39,8 @@ TSeriesDataList MakeSeries(const std::vector<TSeriesValues>& AllValues) {
         Series->YCenter = Values.YCenter;
         Series->Z = Values.Z;
         Series->SetAbsoluteDeviationSmoothed(Values.Range);
+        Series->XCenterUncertainty = Values.XCenterU;
+        Series->YCenterUncertainty = Values.YCenterU;
         if (Values.HasPoints)
             Series->PointListXYZ().emplace_back(1.0, 0.0, Values.Z);
         List.push_back(std::move(Series));
@@ -239,17 +242,27 @@ TEST_F(CircleResultsDisplayTest, RelativeTrajectoryOfOnePointDrawsNothing) {
 
 TEST_F(CircleResultsDisplayTest, ResultGridHasTheTranslatedHeaderAndOneRowPerSeries) {
     SetDecimalSeparator(',');
-    const TSeriesDataList Series =
-        MakeSeries({{.XCenter = 0.0125, .YCenter = -0.003, .Z = 150.0, .Range = 0.0042},
-                    {.XCenter = 0.0, .YCenter = 0.0011, .Z = -20.5, .Range = 0.0}});
+    // Each centre coordinate is followed by its expanded uncertainty, twice the standard one.
+    const TSeriesDataList Series = MakeSeries({{.XCenter = 0.0125,
+                                                .YCenter = -0.003,
+                                                .Z = 150.0,
+                                                .Range = 0.0042,
+                                                .XCenterU = 0.00035,
+                                                .YCenterU = 0.0012},
+                                               {.XCenter = 0.0, .YCenter = 0.0011, .Z = -20.5}});
     const TTextGrid Grid = ResultGrid(Series, Axial, English);
     const TTextGrid Expected = {
-        {"Nr", "Tool position [mm]", "Tool axis 1 error [\u00B5m]", "Tool axis 2 error [\u00B5m]",
+        {"Nr", "Tool position [mm]", "Tool axis 1 error [\u00B5m]", "\u00B1 U (k = 2) [\u00B5m]",
+         "Tool axis 2 error [\u00B5m]", "\u00B1 U (k = 2) [\u00B5m]",
          "Circular deviation [\u00B5m]"},
-        {"1", "150,0000", "12,5", "-3,0", "4,2"},
-        {"2", "-20,5000", "0,0", "1,1", "0,0"},
+        {"1", "150,0000", "12,5", "0,7", "-3,0", "2,4", "4,2"},
+        {"2", "-20,5000", "0,0", "0,0", "1,1", "0,0", "0,0"},
     };
     EXPECT_EQ(Grid, Expected);
+    // The circular screen's data are micrometres already.
+    const TSeriesDataList Micro = MakeSeries({{.XCenter = 3.0, .XCenterU = 0.25, .YCenterU = 1.0}});
+    EXPECT_EQ(ResultGrid(Micro, Circular, English)[1],
+              (std::vector<std::string>{"1", "0,0000", "3,0", "0,5", "0,0", "2,0", "0,0"}));
 }
 
 TEST_F(CircleResultsDisplayTest, ResultLabelWritesTiltsInMillimetresPerMetreWithThreeDecimals) {
@@ -257,13 +270,35 @@ TEST_F(CircleResultsDisplayTest, ResultLabelWritesTiltsInMillimetresPerMetreWith
     // The micrometre converter's extended table would give mm/m four decimals; the label
     // keeps three.
     Micrometres.SetExtendedPrecision(true);
-    const TCircleTilts Tilts{0.002, -0.0005, std::atan(0.0012346)};
+    const TCircleTilts Tilts{0.002, -0.0005, std::atan(0.0012346), {}, {}, {}};
     const std::string Plain = "Total error 2,000 mm/m\nTool axis 1 error -0,500 mm/m\nTool axis 2 "
                               "error 1,235 mm/m";
     EXPECT_EQ(ResultLabelText(Tilts, false, Circular, English), Plain);
     EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English), Plain);
     EXPECT_EQ(ResultLabelText(Tilts, true, Circular, English),
               Plain + "\nAveraging applied: Y scaled to the X extent");
+}
+
+// Each tilt with its expanded uncertainty: U = 2 u (1 + tan^2 t) x 1000 in mm/m, written as
+// the tilt is; the same in another slope unit. Without uncertainties the tilts stand alone.
+TEST_F(CircleResultsDisplayTest, ResultLabelPutsTheExpandedUncertaintyBesideEachTilt) {
+    SetDecimalSeparator(',');
+    TCircleTilts Tilts{0.002, -0.0005, std::atan(0.5), 1e-4, 2.5e-5, 2e-4};
+    EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English),
+              "Total error 2,000 mm/m \u00B1 0,200 mm/m (k = 2)\n"
+              "Tool axis 1 error -0,500 mm/m \u00B1 0,050 mm/m (k = 2)\n"
+              "Tool axis 2 error 500,000 mm/m \u00B1 0,500 mm/m (k = 2)");
+    EXPECT_NEAR(TiltUncertaintyMmPerM(std::atan(0.5), 2e-4), 0.5, 1e-12);
+    const TCircleDisplayUnits PerMetre{&Millimetres, TUnit::_mm, TUnit::_um, TUnit::_umPerM};
+    const std::string Text = ResultLabelText(Tilts, false, PerMetre, English);
+    EXPECT_NE(
+        Text.find("Total error " + Millimetres.angularErrorPerDistanceToStr(TUnit::_umPerM, 0.002) +
+                  " " + Millimetres.UnitToStr(TUnit::_umPerM) + " \u00B1 " +
+                  Millimetres.angularErrorPerDistanceToStr(TUnit::_umPerM, std::atan(2e-4)) + " "),
+        std::string::npos)
+        << Text;
+    Tilts.TotalU = Tilts.XU = Tilts.YU = std::nullopt;
+    EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English).find("\u00B1"), std::string::npos);
 }
 
 TEST_F(CircleResultsDisplayTest, ErrorZoneHoldsTheExtremesAtEachIndexOnTheFirstSeriesAngles) {

@@ -165,6 +165,64 @@ TEST_F(ReportAssemblyTest, AxialWithAllSeriesHiddenHasTableButNoChartPicture) {
     EXPECT_EQ(std::count(keys.begin(), keys.end(), ReportPicture::AllSeries), 1);
 }
 
+// The text of a table cell, by band, 1-based row (0: header) and 1-based column.
+std::string CellText(const TReportDocument& Doc, const std::string& Name) {
+    for (const TReportPage& page : Doc.Pages)
+        for (const TReportItem& item : page.Items)
+            if (item.Name == Name)
+                return item.Text;
+    return "(no cell " + Name + ")";
+}
+
+// The axial and circular tables put each centre's expanded uncertainty in the column after
+// it, under its own header; the tilts carry theirs where the evaluation gave them.
+TEST_F(ReportAssemblyTest, CircleReportsShowTheUncertaintyOfCentresAndTilts) {
+    TReportAssembly assembly(Templates, Settings);
+    TCircleReportData data = Axial(2);
+    data.Rows[1].XCenterU = 0.0007;
+    data.Rows[1].YCenterU = 0.0024;
+    data.SlopeRad = 0.002;
+    data.XSlopeRad = -0.0005;
+    data.YSlopeRad = 0.0019;
+    data.SlopeURad = 1e-4;
+    data.XSlopeURad = 2.5e-5;
+    data.YSlopeURad = 5e-5;
+    const TReportDocument axial = assembly.AssembleAxialReport(data);
+    const std::vector<std::pair<std::string, std::string>> axialCells = {
+        {"TableObject1.0.2", "X [µm]"}, {"TableObject1.0.3", "± U (k = 2) [µm]"},
+        {"TableObject1.0.4", "Y [µm]"}, {"TableObject1.0.5", "± U (k = 2) [µm]"},
+        {"TableObject1.2.2", "2.0"},    {"TableObject1.2.3", "0.7"},
+        {"TableObject1.2.4", "-4.0"},   {"TableObject1.2.5", "2.4"},
+        {"TableObject1.1.3", "0.0"},    {"TableObject1.2.6", "0.5"}};
+    for (const auto& [name, text] : axialCells)
+        EXPECT_EQ(CellText(axial, name), text) << name;
+    const std::string mmPerM = Mm.UnitToStr(TUnit::_mmPerM);
+    const std::string page = axial.PageText(0);
+    EXPECT_NE(page.find("Axial error: 2.000 " + mmPerM + " ± 0.200 " + mmPerM + " (k = 2)"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("X error: -0.500 " + mmPerM + " ± 0.050 " + mmPerM + " (k = 2)"),
+              std::string::npos)
+        << page;
+
+    data.Circular = true;
+    data.Rows[1].XCenterU = 0.7; // micrometres
+    const TReportDocument circular = assembly.AssembleCircularReport(data);
+    EXPECT_EQ(CellText(circular, "ResultTable.0.4"), "± U (k = 2) [µm]");
+    EXPECT_EQ(CellText(circular, "ResultTable.0.6"), "± U (k = 2) [µm]");
+    EXPECT_EQ(CellText(circular, "ResultTable.2.4"), "0.7");
+    std::string text;
+    for (std::size_t p = 0; p < circular.Pages.size(); ++p)
+        text += circular.PageText(p);
+    EXPECT_NE(text.find("Tool axis 2 error 1.900 mm/m ± 0.100 mm/m (k = 2)"), std::string::npos)
+        << text;
+
+    // No uncertainty of the tilts: the figures alone.
+    data.SlopeURad = data.XSlopeURad = data.YSlopeURad = std::nullopt;
+    data.Circular = false;
+    EXPECT_EQ(assembly.AssembleAxialReport(data).PageText(0).find("(k = 2)"), std::string::npos);
+}
+
 TEST_F(ReportAssemblyTest, LogoOnlyWhenTheFileExists) {
     test::TTempFolder folder;
     const auto logo = folder.Path() / "logo.png";

@@ -276,11 +276,7 @@ void TCircleMeasView::DrawResultLabel() {
         FFrame.lblResult->clear();
         return;
     }
-    const TCircleErrorMeasurement& circle = controller.CircleErrorController();
-    TCircleTilts tilts;
-    tilts.TotalRadians = circle.SlopeInRadians();
-    tilts.XRadians = circle.XSlopeInRadians();
-    tilts.YRadians = circle.YSlopeInRadians();
+    const TCircleTilts tilts = CircleTilts(controller.CircleErrorController());
     FFrame.lblResult->setText(ToQ(
         ResultLabelText(tilts, controller.IsAveragingApplied(), Units(), *FFrame.Context().Lang)));
     TFontLabelScaler scaler;
