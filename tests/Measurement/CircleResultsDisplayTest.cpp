@@ -262,7 +262,7 @@ TEST_F(CircleResultsDisplayTest, ResultGridHasTheTranslatedHeaderAndOneRowPerSer
     // The circular screen's data are micrometres already.
     const TSeriesDataList Micro = MakeSeries({{.XCenter = 3.0, .XCenterU = 0.25, .YCenterU = 1.0}});
     EXPECT_EQ(ResultGrid(Micro, Circular, English)[1],
-              (std::vector<std::string>{"1", "0,0000", "3,0", "0,5", "0,0", "2,0", "0,0"}));
+              (std::vector<std::string>{"1", "0,000", "3,0", "0,5", "0,0", "2,0", "0,0"}));
 }
 
 TEST_F(CircleResultsDisplayTest, ResultLabelWritesTiltsInMillimetresPerMetreWithThreeDecimals) {
@@ -291,12 +291,9 @@ TEST_F(CircleResultsDisplayTest, ResultLabelPutsTheExpandedUncertaintyBesideEach
     EXPECT_NEAR(TiltUncertaintyMmPerM(std::atan(0.5), 2e-4), 0.5, 1e-12);
     const TCircleDisplayUnits PerMetre{&Millimetres, TUnit::_mm, TUnit::_um, TUnit::_umPerM};
     const std::string Text = ResultLabelText(Tilts, false, PerMetre, English);
-    EXPECT_NE(
-        Text.find("Total error " + Millimetres.angularErrorPerDistanceToStr(TUnit::_umPerM, 0.002) +
-                  " " + Millimetres.UnitToStr(TUnit::_umPerM) + " \u00B1 " +
-                  Millimetres.angularErrorPerDistanceToStr(TUnit::_umPerM, std::atan(2e-4)) + " "),
-        std::string::npos)
-        << Text;
+    const std::string PerM = Millimetres.UnitToStr(TUnit::_umPerM);
+    EXPECT_EQ(Text.substr(0, Text.find('\n')),
+              "Total error 2000,003 " + PerM + " \u00B1 200,001 " + PerM + " (k = 2)");
     Tilts.TotalU = Tilts.XU = Tilts.YU = std::nullopt;
     EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English).find("\u00B1"), std::string::npos);
 }

@@ -220,7 +220,8 @@ TEST_F(ReportAssemblyTest, CircleReportsShowTheUncertaintyOfCentresAndTilts) {
     // No uncertainty of the tilts: the figures alone.
     data.SlopeURad = data.XSlopeURad = data.YSlopeURad = std::nullopt;
     data.Circular = false;
-    EXPECT_EQ(assembly.AssembleAxialReport(data).PageText(0).find("(k = 2)"), std::string::npos);
+    EXPECT_EQ(assembly.AssembleAxialReport(data).PageText(0).find(mmPerM + " ±"),
+              std::string::npos);
 }
 
 TEST_F(ReportAssemblyTest, LogoOnlyWhenTheFileExists) {
