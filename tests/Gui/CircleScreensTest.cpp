@@ -162,7 +162,7 @@ private:
     void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
     void UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
                                        const nlohmann::json& evaluated, double toMicrometres,
-                                       const std::string& report);
+                                       const std::string& report, bool withTilts);
     void SaveOnAFullDiskKeepsTheFile(TCircleMeasurementFrame* frame);
     std::string ReportText(TCircleMeasurementFrame* frame);
 };
@@ -446,7 +446,7 @@ void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
     std::snprintf(figure, sizeof figure, "Axialerror:%.3fmm/m",
                   evaluated["tilt_mm_per_m"]["total"].get<double>());
     QVERIFY2(Holds(text, figure), figure);
-    UncertaintiesAsTheCommandLine(frame, evaluated, 1000.0, text);
+    UncertaintiesAsTheCommandLine(frame, evaluated, 1000.0, text, true);
 }
 
 // The expanded uncertainties the screen shows are those kyr5-cli evaluate gives for the same
@@ -455,7 +455,7 @@ void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
 void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
                                                        const nlohmann::json& evaluated,
                                                        double toMicrometres,
-                                                       const std::string& report) {
+                                                       const std::string& report, bool withTilts) {
     const QTableWidget* grid = frame->strngrdResult;
     QCOMPARE(Cell(grid, 0, 3), QStringLiteral("\u00b1 U (k = 2) [µm]"));
     QCOMPARE(Cell(grid, 0, 5), QStringLiteral("\u00b1 U (k = 2) [µm]"));
@@ -473,6 +473,11 @@ void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* 
         }
     }
     const QString label = frame->lblResult->text();
+    // Turns at one position give no centre trend: the tilts stand without an uncertainty.
+    if (!withTilts) {
+        QVERIFY2(!label.contains(QStringLiteral("\u00b1")), qPrintable(label));
+        return;
+    }
     const std::pair<const char*, const char*> tilts[] = {{"Total error", "total_u_k2"},
                                                          {"Tool axis 1 error", "axis_1_u_k2"},
                                                          {"Tool axis 2 error", "axis_2_u_k2"}};
@@ -543,7 +548,7 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
         std::snprintf(figure, sizeof figure, "%.1f", series["circular_deviation"].get<double>());
         QVERIFY2(Holds(text, figure), figure);
     }
-    UncertaintiesAsTheCommandLine(frame, evaluated, 1.0, text);
+    UncertaintiesAsTheCommandLine(frame, evaluated, 1.0, text, false);
 
     // The service tools: the recording saved with every digit, loaded back and cut again.
     frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);
