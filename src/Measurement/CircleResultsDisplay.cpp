@@ -8,6 +8,7 @@
 #include "Common/Format.h"
 #include "Common/Markers.h"
 #include "Common/TolerantCompare.h"
+#include "Converter/UncertaintyText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Evaluation/CircleErrorMeasurement.h"
 #include "Evaluation/Uncertainty.h"
@@ -135,9 +136,11 @@ std::string HeaderCell(const TLang& Lang, const char* Name, const std::string& U
 
 // Tilts are shown as tan x 1000 in mm/m with three decimals; other slope units keep the
 // converter's own form.
+constexpr int kTiltDecimals = 3;
+
 std::string TiltText(double Radians, const TCircleDisplayUnits& Units) {
     if (Units.Slope == TUnit::_mmPerM)
-        return Format("%.3f", std::tan(Radians) * 1000.0);
+        return FixedNumber(std::tan(Radians) * 1000.0, kTiltDecimals);
     return Units.Converter->angularErrorPerDistanceToStr(Units.Slope, Radians);
 }
 
@@ -225,19 +228,23 @@ TTextGrid ResultGrid(const TSeriesDataList& Series, const TCircleDisplayUnits& U
     const TUnitConverterBase& Converter = *Units.Converter;
     const std::string DeviationUnit = Converter.UnitToStr(Units.Deviation);
     TTextGrid Grid;
-    const std::string UncertaintyHeader =
-        Format("%s [%s]", Lang.GetString("UncertaintyColumn", "\xc2\xb1 U (k = 2)"), DeviationUnit);
+    // The centre columns show "value ± U"; their header says so on a second line.
+    const std::string WithU = "\n" + Lang.GetString("UncertaintyColumn", "\xc2\xb1 U (k = 2)");
     Grid.push_back({"Nr", HeaderCell(Lang, "Tool position", Converter.UnitToStr(Units.Distance)),
-                    HeaderCell(Lang, "Tool axis 1 error", DeviationUnit), UncertaintyHeader,
-                    HeaderCell(Lang, "Tool axis 2 error", DeviationUnit), UncertaintyHeader,
+                    HeaderCell(Lang, "Tool axis 1 error", DeviationUnit) + WithU,
+                    HeaderCell(Lang, "Tool axis 2 error", DeviationUnit) + WithU,
                     HeaderCell(Lang, "Circular deviation", DeviationUnit)});
-    const auto Cell = [&](double Value) { return Converter.DistanceToStr(Units.Deviation, Value); };
+    const auto Cell = [&](double Value, double U) {
+        return Converter.DistanceWithUncertaintyToStr(Units.Deviation, Value,
+                                                      ExpandedUncertainty(U));
+    };
     for (std::size_t i = 0; i < Series.size(); ++i) {
         const TSeriesData& Data = *Series[i];
-        Grid.push_back({std::to_string(i + 1), Converter.DistanceToStr(Units.Distance, Data.Z),
-                        Cell(Data.XCenter), Cell(ExpandedUncertainty(Data.XCenterUncertainty)),
-                        Cell(Data.YCenter), Cell(ExpandedUncertainty(Data.YCenterUncertainty)),
-                        Cell(Data.AbsoluteDeviationSmoothed())});
+        Grid.push_back(
+            {std::to_string(i + 1), Converter.DistanceToStr(Units.Distance, Data.Z),
+             Cell(Data.XCenter, Data.XCenterUncertainty),
+             Cell(Data.YCenter, Data.YCenterUncertainty),
+             Converter.DistanceToStr(Units.Deviation, Data.AbsoluteDeviationSmoothed())});
     }
     return Grid;
 }
@@ -248,12 +255,10 @@ std::string ResultLabelText(const TCircleTilts& Tilts, bool AveragingApplied,
     const std::string Unit = Units.Converter->UnitToStr(Units.Slope);
     auto Line = [&](const char* Key, const char* English, double Radians,
                     const std::optional<double>& U) {
-        std::string Text =
-            Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
-        if (U)
-            Text +=
-                Format(" \xc2\xb1 %s %s (k = 2)", TiltUncertaintyText(Radians, *U, Units), Unit);
-        return Text;
+        if (!U)
+            return Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
+        return Format("%s %s %s (k = 2)", Lang.GetString(Key, English),
+                      TiltWithUncertaintyText(Radians, *U, Units), Unit);
     };
     std::string Text = Format(
         "%s\n%s\n%s", Line("ResultantError", "Total error", Tilts.TotalRadians, Tilts.TotalU),
@@ -285,10 +290,14 @@ double TiltUncertaintyMmPerM(double Radians, double URadians) {
     return ExpandedUncertainty(URadians * (1.0 + T * T) * 1000.0);
 }
 
-std::string TiltUncertaintyText(double Radians, double URadians, const TCircleDisplayUnits& Units) {
+std::string TiltWithUncertaintyText(double Radians, double URadians,
+                                    const TCircleDisplayUnits& Units) {
     const double MmPerM = TiltUncertaintyMmPerM(Radians, URadians);
+    if (Units.Slope == TUnit::_mmPerM)
+        return ValueWithUncertainty(std::tan(Radians) * 1000.0, MmPerM, kTiltDecimals);
     // The converter writes slopes of an angle: the angle whose tangent is U gives U back.
-    return TiltText(std::atan(MmPerM / 1000.0), Units);
+    return Units.Converter->angularErrorPerDistanceWithUncertaintyToStr(Units.Slope, Radians,
+                                                                        std::atan(MmPerM / 1000.0));
 }
 
 } // namespace kyr5

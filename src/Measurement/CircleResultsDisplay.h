@@ -97,17 +97,18 @@ TTrajectoryData TrajectoryData(const TCentreLists& Centres, int MethodChoice, bo
                                const TCircleDisplayUnits& Units);
 
 // The result grid: the header row "Nr", "Tool position [mm]", "Tool axis 1 error [µm]",
-// "± U (k = 2) [µm]", "Tool axis 2 error [µm]", "± U (k = 2) [µm]", "Circular deviation [µm]"
-// (translated, with the display units' labels), then one row per series: 1-based number, Z,
-// centre X and its expanded uncertainty, centre Y and its expanded uncertainty, and the
-// smoothed deviation range, each written by the converter in its display unit.
+// "Tool axis 2 error [µm]", "Circular deviation [µm]" (translated, with the display units'
+// labels; both centre headers with a second line "± U (k = 2)"), then one row per series:
+// 1-based number, Z, centre X and centre Y each as "value ± U" with its expanded uncertainty
+// (UncertaintyText.h), and the smoothed deviation range, each written by the converter in its
+// display unit.
 using TTextGrid = std::vector<std::vector<std::string>>;
 TTextGrid ResultGrid(const TSeriesDataList& Series, const TCircleDisplayUnits& Units,
                      const TLang& Lang);
 
 // The result label: "Total error", the total tilt, a line break, "Tool axis 1 error", the X
 // tilt, a line break, "Tool axis 2 error", the Y tilt; each tilt written in the slope unit,
-// followed by " ± U (k = 2)" in the same unit where the centre trends gave an uncertainty.
+// as "value ± U unit (k = 2)" where the centre trends gave an uncertainty.
 // When the averaging was applied a last line says so ("Averaging applied: Y scaled to the X
 // extent"), so a reader knows an X/Y scale difference was taken out.
 struct TCircleTilts {
@@ -126,6 +127,8 @@ TCircleTilts CircleTilts(const TCircleErrorMeasurement& Circle);
 // standard uncertainty of the angle in radians: d tan(t) / dt = 1 + tan(t)^2.
 double TiltUncertaintyMmPerM(double Radians, double URadians);
 
-// A tilt's expanded uncertainty (k = 2) written in the slope unit, as the tilt is written.
-std::string TiltUncertaintyText(double Radians, double URadians, const TCircleDisplayUnits& Units);
+// A tilt and its expanded uncertainty (k = 2) from the standard uncertainty of the angle,
+// "value ± U" in the slope unit (UncertaintyText.h), without the unit.
+std::string TiltWithUncertaintyText(double Radians, double URadians,
+                                    const TCircleDisplayUnits& Units);
 } // namespace kyr5

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Common/Format.h"
+#include "Converter/UncertaintyText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Lang/Lang.h"
 #include "Measurement/CircleResultsDisplay.h"
@@ -76,9 +77,20 @@ void TReportAssembly::AddLogo(TReportValues& Values) const {
 // A circle value of the tables: converted from the controller's main unit to the deviation
 // display unit, one decimal, thousands grouped.
 std::string TReportAssembly::CircleCell(const TCircleReportData& Data, double Value) const {
-    const TUnitConverterBase& converter =
-        Data.Circular ? *FSettings.UmConverter : *FSettings.MmConverter;
-    return FormatGrouped(converter.ConvertDistance(FSettings.Deviation, Value), 1);
+    return FormatGrouped(CircleConverter(Data).ConvertDistance(FSettings.Deviation, Value), 1);
+}
+
+// A centre of the tables as "value ± U", written as CircleCell writes a value.
+std::string TReportAssembly::CircleCellWithU(const TCircleReportData& Data, double Value,
+                                             double U) const {
+    const TUnitConverterBase& converter = CircleConverter(Data);
+    return ValueWithUncertainty(converter.ConvertDistance(FSettings.Deviation, Value),
+                                converter.ConvertDistance(FSettings.Deviation, U), 1,
+                                FormatGrouped);
+}
+
+const TUnitConverterBase& TReportAssembly::CircleConverter(const TCircleReportData& Data) const {
+    return Data.Circular ? *FSettings.UmConverter : *FSettings.MmConverter;
 }
 
 void TCircleReportData::SetTilts(const TCircleTilts& Tilts) {
@@ -90,8 +102,9 @@ void TCircleReportData::SetTilts(const TCircleTilts& Tilts) {
     YSlopeURad = Tilts.YU;
 }
 
-std::string TReportAssembly::UncertaintyHeader(const std::string& Unit) const {
-    return Tr("UncertaintyColumn", "\xc2\xb1 U (k = 2)") + " [[" + Unit + "]]";
+// A table header of a column of "value ± U": "name [unit]" and "± U (k = 2)" below.
+std::string TReportAssembly::WithUncertaintyHeader(const std::string& Header) const {
+    return Header + "\r\n" + Tr("UncertaintyColumn", "\xc2\xb1 U (k = 2)");
 }
 
 // The value requests every page answers from an information record: the labelled axis,
@@ -133,15 +146,13 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         if (Data.Circular)
             return "";
         const TUnitConverterBase& c = *FSettings.MmConverter;
-        // Each tilt with " ± U (k = 2)" behind it where the centre trends gave one.
+        // Each tilt as "value ± U mm/m (k = 2)" where the centre trends gave an uncertainty.
         const auto tilt = [&](double rad, const std::optional<double>& u) {
-            std::string text = c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, rad);
-            if (u)
-                text += " \xc2\xb1 " +
-                        c.angularErrorPerDistanceAndUnitToStr(
-                            TUnit::_mmPerM, std::atan(TiltUncertaintyMmPerM(rad, *u) / 1000.0)) +
-                        " (k = 2)";
-            return text;
+            if (!u)
+                return c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, rad);
+            return c.angularErrorPerDistanceWithUncertaintyToStr(
+                       TUnit::_mmPerM, rad, std::atan(TiltUncertaintyMmPerM(rad, *u) / 1000.0)) +
+                   " " + c.UnitToStr(TUnit::_mmPerM) + " (k = 2)";
         };
         return Tr("AxialError", "Axial error") + ": " + tilt(Data.SlopeRad, Data.SlopeURad) +
                " \r\n" + Tr("XError", "X error") +
@@ -185,14 +196,14 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
             Data.Circular ? *FSettings.UmConverter : *FSettings.MmConverter;
         return c.DistanceToStr(FSettings.Distance, Data.Rows[static_cast<std::size_t>(Row)].Z);
     }
-    if (name == "xcenter" && rowValid)
-        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].XCenter);
-    if (name == "ycenter" && rowValid)
-        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].YCenter);
-    if (name == "xcenteru" && rowValid)
-        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].XCenterU);
-    if (name == "ycenteru" && rowValid)
-        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].YCenterU);
+    if (name == "xcenter" && rowValid) {
+        const TCircleReportRow& r = Data.Rows[static_cast<std::size_t>(Row)];
+        return CircleCellWithU(Data, r.XCenter, r.XCenterU);
+    }
+    if (name == "ycenter" && rowValid) {
+        const TCircleReportRow& r = Data.Rows[static_cast<std::size_t>(Row)];
+        return CircleCellWithU(Data, r.YCenter, r.YCenterU);
+    }
     if (name == "deviation" && rowValid)
         return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].Deviation);
     Known = false;
@@ -214,11 +225,10 @@ TReportDocument TReportAssembly::AssembleAxialReport(const TCircleReportData& So
     all.Request = request;
     AddLogo(all);
     all.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
-    const std::string uncertainty = UncertaintyHeader(unit);
-    all.TableHeaders["TableObject1"] = {
-        "Nr",        "X [[" + unit + "]]",
-        uncertainty, "Y [[" + unit + "]]",
-        uncertainty, Tr("circularDeviation", "Circular deviation") + " [[" + unit + "]]"};
+    all.TableHeaders["TableObject1"] = {"Nr", WithUncertaintyHeader("X [[" + unit + "]]"),
+                                        WithUncertaintyHeader("Y [[" + unit + "]]"),
+                                        Tr("circularDeviation", "Circular deviation") + " [[" +
+                                            unit + "]]"};
     if (data.AllSeriesPicture)
         all.Pictures["ChartPicture1"] = ReportPicture::AllSeries;
     FBuilder.Append(FTemplates.Get("AllSeriesInOneReport"), all);
@@ -256,13 +266,11 @@ TReportDocument TReportAssembly::AssembleCircularReport(const TCircleReportData&
     const auto header = [this](const char* key, const std::string& unit) {
         return FSettings.Lang->GetString(key, key) + " [[" + unit + "]]";
     };
-    page.TableHeaders["ResultTable"] = {"Nr",
-                                        header("Tool position", distance),
-                                        header("Tool axis 1 error", deviation),
-                                        UncertaintyHeader(deviation),
-                                        header("Tool axis 2 error", deviation),
-                                        UncertaintyHeader(deviation),
-                                        header("Circular deviation", deviation)};
+    page.TableHeaders["ResultTable"] = {
+        "Nr", header("Tool position", distance),
+        WithUncertaintyHeader(header("Tool axis 1 error", deviation)),
+        WithUncertaintyHeader(header("Tool axis 2 error", deviation)),
+        header("Circular deviation", deviation)};
     page.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
     page.Pictures["ChartPicture1"] = ReportPicture::Polar;
     FBuilder.Append(FTemplates.Get("CircularReport"), page);

@@ -51,7 +51,7 @@ struct TReportSettings {
 };
 
 // One circle of an axial or circular measurement, with the expanded uncertainties (k = 2)
-// of its centre.
+// of its centre, shown beside the centre as "value ± U".
 struct TCircleReportRow {
     double Z = 0, XCenter = 0, YCenter = 0, Deviation = 0;
     bool Valid = true;

@@ -2,10 +2,14 @@
 // link threads. The simulated machine runs on the test's clock: it moves only when the test
 // advances it, so every stage lies where the test puts it.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include <QChart>
 #include <QChartView>
@@ -131,6 +135,11 @@ QString Cell(const QTableWidget* grid, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
+// The value of a "value ± U" cell.
+double ValueOf(const QString& cell) {
+    return Number(cell.section(QStringLiteral(" \u00b1"), 0, 0));
+}
+
 QStringList GridRows(const QTableWidget* grid) {
     QStringList rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -234,12 +243,13 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
 
     // The grid: stage positions and centres in micrometres; their trend is the tilt.
     QCOMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [mm]"));
-    QCOMPARE(Cell(frame->strngrdResult, 0, 2), QStringLiteral("Tool axis 1 error [µm]"));
+    QCOMPARE(Cell(frame->strngrdResult, 0, 2),
+             QStringLiteral("Tool axis 1 error [µm]\n\u00b1 U (k = 2)"));
     double z[3], x[3], y[3];
     for (int row = 0; row < 3; ++row) {
         z[row] = Number(Cell(frame->strngrdResult, row + 1, 1));
-        x[row] = Number(Cell(frame->strngrdResult, row + 1, 2));
-        y[row] = Number(Cell(frame->strngrdResult, row + 1, 4));
+        x[row] = ValueOf(Cell(frame->strngrdResult, row + 1, 2));
+        y[row] = ValueOf(Cell(frame->strngrdResult, row + 1, 3));
         QVERIFY2(z[row] == 30.0 * row, qPrintable(GridRows(frame->strngrdResult).join('\n')));
     }
     QVERIFY2(std::abs((x[2] - x[0]) / 60 - kTiltX) < 0.004, qPrintable(QString::number(x[2])));
@@ -265,8 +275,9 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     units.SetUnitSystem(TUnitSystem::_imperial);
     units.update();
     QTRY_COMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [inch]"));
-    QCOMPARE(Cell(frame->strngrdResult, 0, 2), QStringLiteral("Tool axis 1 error [mils]"));
-    QTRY_VERIFY(std::abs(Number(Cell(frame->strngrdResult, 1, 2)) - x[0] / 25.4) < 0.1);
+    QCOMPARE(Cell(frame->strngrdResult, 0, 2),
+             QStringLiteral("Tool axis 1 error [mils]\n\u00b1 U (k = 2)"));
+    QTRY_VERIFY(std::abs(ValueOf(Cell(frame->strngrdResult, 1, 2)) - x[0] / 25.4) < 0.1);
     QVERIFY2(frame->lblResult->text().contains(QStringLiteral("mils/inch")),
              qPrintable(frame->lblResult->text()));
     QCOMPARE(frame->txtZ11->text(), QStringLiteral("Start Point  Abs: Z [inch]"));
@@ -401,10 +412,23 @@ nlohmann::json EvaluatedByTheCommandLine(const std::filesystem::path& file) {
 }
 
 // Whether a report holds a figure printed with a point, as the window writes it (with the
-// program's decimal separator).
+// program's decimal separator); the report's text comes without blanks.
 bool Holds(const std::string& text, std::string figure) {
     std::replace(figure.begin(), figure.end(), '.', DecimalSeparator());
+    figure.erase(std::remove(figure.begin(), figure.end(), ' '), figure.end());
     return text.find(figure) != std::string::npos;
+}
+
+// "value ± U" of a figure the command line gives with its expanded uncertainty: U with two
+// significant digits (as printf's "%.1e" rounds it), the value to U's last decimal, never
+// fewer decimals than Normal nor more than Normal + 4.
+std::string WithU(double value, double u, int normal) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1e", u);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    const int decimals = u > 0 ? std::clamp(1 - exponent, normal, normal + 4) : normal;
+    std::snprintf(text, sizeof text, "%.*f \u00b1 %.*f", decimals, value, decimals, u);
+    return text;
 }
 
 } // namespace
@@ -435,41 +459,37 @@ void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
     const std::string text = ReportText(frame);
     QVERIFY(text.find("Axialmeasurement") != std::string::npos);
     QCOMPARE(evaluated["series"].size(), std::size_t{3});
-    char figure[64];
-    for (const auto& series : evaluated["series"]) {
-        // Centres in mm, shown in micrometres with one decimal.
-        for (const char* key : {"centre_x", "centre_y"}) {
-            std::snprintf(figure, sizeof figure, "%.1f", series[key].get<double>() * 1000.0);
-            QVERIFY2(Holds(text, figure), figure);
-        }
-    }
-    std::snprintf(figure, sizeof figure, "Axialerror:%.3fmm/m",
-                  evaluated["tilt_mm_per_m"]["total"].get<double>());
-    QVERIFY2(Holds(text, figure), figure);
+    // The centres (in mm, shown in micrometres) follow with their uncertainties.
+    const std::string axialError =
+        "Axialerror:" +
+        WithU(evaluated["tilt_mm_per_m"]["total"].get<double>(),
+              evaluated["tilt_mm_per_m"]["total_u_k2"].get<double>(), 3) +
+        "mm/m(k=2)";
+    QVERIFY2(Holds(text, axialError), axialError.c_str());
     UncertaintiesAsTheCommandLine(frame, evaluated, 1000.0, text, true);
 }
 
-// The expanded uncertainties the screen shows are those kyr5-cli evaluate gives for the same
-// file: each centre's in the grid (micrometres, one decimal) and the report, each tilt's in
-// the result label (mm/m, three decimals).
+// The centres in the grid and the report, and the tilts in the result label, as "value ± U"
+// from what kyr5-cli evaluate gives for the same file (centres in micrometres with at least
+// one decimal, tilts in mm/m with at least three).
 void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
                                                        const nlohmann::json& evaluated,
                                                        double toMicrometres,
                                                        const std::string& report, bool withTilts) {
     const QTableWidget* grid = frame->strngrdResult;
-    QCOMPARE(Cell(grid, 0, 3), QStringLiteral("\u00b1 U (k = 2) [µm]"));
-    QCOMPARE(Cell(grid, 0, 5), QStringLiteral("\u00b1 U (k = 2) [µm]"));
-    char figure[64];
+    QCOMPARE(Cell(grid, 0, 3), QStringLiteral("Tool axis 2 error [µm]\n\u00b1 U (k = 2)"));
     int row = 0;
     for (const auto& series : evaluated["series"]) {
         ++row;
-        const std::pair<int, const char*> columns[] = {{3, "centre_x_u_k2"}, {5, "centre_y_u_k2"}};
-        for (const auto& [column, key] : columns) {
-            std::snprintf(figure, sizeof figure, "%.1f", series[key].get<double>() * toMicrometres);
+        const std::tuple<int, const char*, const char*> columns[] = {
+            {2, "centre_x", "centre_x_u_k2"}, {3, "centre_y", "centre_y_u_k2"}};
+        for (const auto& [column, key, uKey] : columns) {
+            const std::string figure = WithU(series[key].get<double>() * toMicrometres,
+                                             series[uKey].get<double>() * toMicrometres, 1);
             std::string shown = Cell(grid, row, column).toStdString();
             std::replace(shown.begin(), shown.end(), DecimalSeparator(), '.');
-            QCOMPARE(shown, std::string(figure));
-            QVERIFY2(Holds(report, figure), figure);
+            QCOMPARE(shown, figure);
+            QVERIFY2(Holds(report, figure), figure.c_str());
         }
     }
     const QString label = frame->lblResult->text();
@@ -478,19 +498,20 @@ void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* 
         QVERIFY2(!label.contains(QStringLiteral("\u00b1")), qPrintable(label));
         return;
     }
-    const std::pair<const char*, const char*> tilts[] = {{"Total error", "total_u_k2"},
-                                                         {"Tool axis 1 error", "axis_1_u_k2"},
-                                                         {"Tool axis 2 error", "axis_2_u_k2"}};
-    for (const auto& [name, key] : tilts) {
-        const auto match =
-            QRegularExpression(QString::fromLatin1(name) +
-                               QStringLiteral(" -?[0-9,]+ mm/m \u00b1 ([0-9,]+) mm/m \\(k = 2\\)"))
-                .match(label);
+    const std::tuple<const char*, const char*, const char*> tilts[] = {
+        {"Total error", "total", "total_u_k2"},
+        {"Tool axis 1 error", "axis_1", "axis_1_u_k2"},
+        {"Tool axis 2 error", "axis_2", "axis_2_u_k2"}};
+    for (const auto& [name, key, uKey] : tilts) {
+        const auto match = QRegularExpression(QString::fromLatin1(name) +
+                                              QStringLiteral(" (-?[0-9,]+ \u00b1 [0-9,]+) "
+                                                             "mm/m \\(k = 2\\)"))
+                               .match(label);
         QVERIFY2(match.hasMatch(), qPrintable(label));
-        std::snprintf(figure, sizeof figure, "%.3f", evaluated["tilt_mm_per_m"][key].get<double>());
         std::string shown = match.captured(1).toStdString();
         std::replace(shown.begin(), shown.end(), DecimalSeparator(), '.');
-        QCOMPARE(shown, std::string(figure));
+        QCOMPARE(shown, WithU(evaluated["tilt_mm_per_m"][key].get<double>(),
+                              evaluated["tilt_mm_per_m"][uKey].get<double>(), 3));
     }
 }
 
@@ -525,9 +546,9 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
     QCOMPARE(frame->chtPolar->ErrorZoneSeriesCount(), 0);
     // The 2 um ovality stands in the grid's circular deviation of both turns.
     for (int row = 1; row <= 2; ++row) {
-        const double deviation = Number(Cell(frame->strngrdResult, row, 6));
+        const double deviation = Number(Cell(frame->strngrdResult, row, 4));
         QVERIFY2(deviation > 1.8 && deviation < 2.8,
-                 qPrintable(Cell(frame->strngrdResult, row, 6)));
+                 qPrintable(Cell(frame->strngrdResult, row, 4)));
     }
     QVERIFY(!frame->lblResult->text().contains(QStringLiteral("Averaging applied")));
     SaveScreenshots(QStringLiteral("circular"));

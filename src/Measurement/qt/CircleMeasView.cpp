@@ -262,6 +262,9 @@ void TCircleMeasView::DrawResultGrid(const TSeriesDataList& series) {
         }
     }
     table->resizeColumnsToContents();
+    if (table->rowCount() > 0) {
+        table->resizeRowToContents(0); // the centre headers have a second line
+    }
     for (int column = 0; column < table->columnCount(); ++column) {
         table->setColumnWidth(column, table->columnWidth(column) + 10);
     }
