@@ -477,7 +477,7 @@ void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* 
                                                        double toMicrometres,
                                                        const std::string& report, bool withTilts) {
     const QTableWidget* grid = frame->strngrdResult;
-    QCOMPARE(Cell(grid, 0, 3), QStringLiteral("Tool axis 2 error [µm]\n\u00b1 U (k = 2)"));
+    QTRY_COMPARE(Cell(grid, 0, 3), QStringLiteral("Tool axis 2 error [µm]\n\u00b1 U (k = 2)"));
     int row = 0;
     for (const auto& series : evaluated["series"]) {
         ++row;
@@ -486,9 +486,13 @@ void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* 
         for (const auto& [column, key, uKey] : columns) {
             const std::string figure = WithU(series[key].get<double>() * toMicrometres,
                                              series[uKey].get<double>() * toMicrometres, 1);
-            std::string shown = Cell(grid, row, column).toStdString();
-            std::replace(shown.begin(), shown.end(), DecimalSeparator(), '.');
-            QCOMPARE(shown, figure);
+            // The grid may still be redrawn after the screenshots' change of language.
+            const auto shown = [&] {
+                std::string text = Cell(grid, row, column).toStdString();
+                std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
+                return text;
+            };
+            QTRY_VERIFY2(shown() == figure, (shown() + " / " + figure).c_str());
             QVERIFY2(Holds(report, figure), figure.c_str());
         }
     }

@@ -389,9 +389,9 @@ void TSquarenessScreenTest::AdjustmentUncertaintyAddsInQuadrature(TSquareness* f
         QCOMPARE(form->edtAdjustmentUncertainty->value(), 0.0);
         QVERIFY(!form->edtAdjustmentUncertainty->accessibleName().isEmpty());
         form->edtAdjustmentUncertainty->setValue(kUE);
-        const QString folder = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            form->grab().save(folder + QStringLiteral("/squareness-settings.png"));
+        const QString shots = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            form->grab().save(shots + QStringLiteral("/squareness-settings.png"));
         }
         QTest::mouseClick(form->btnApply, Qt::LeftButton);
     });
