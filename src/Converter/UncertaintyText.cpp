@@ -27,7 +27,11 @@ int UncertaintyDecimals(double U, int NormalDecimals) {
     const double Scale = std::pow(10.0, Decimals);
     const double Rounded = std::round(U * Scale) / Scale;
     Decimals = TwoDigitDecimals(Rounded);
-    return std::clamp(Decimals, NormalDecimals, NormalDecimals + kMaxExtraUncertaintyDecimals);
+    // A U far below the display resolution (a noise-free simulation) would show as a string
+    // of zeros: it is written in the quantity's usual form instead.
+    if (Decimals > NormalDecimals + kMaxExtraUncertaintyDecimals)
+        return NormalDecimals;
+    return std::max(Decimals, NormalDecimals);
 }
 
 std::string FixedNumber(double Value, int Decimals) {

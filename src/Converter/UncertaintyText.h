@@ -10,9 +10,9 @@ namespace kyr5 {
 // are in the display unit already; the process-wide decimal separator is used.
 
 // The decimals both numbers are written with: those of U rounded to two significant digits,
-// at least NormalDecimals and at most NormalDecimals + kMaxExtraUncertaintyDecimals (a U far
-// below the display resolution would otherwise ask for picometres). A U of zero or one that
-// is not finite gives NormalDecimals.
+// at least NormalDecimals. A U that would need more than NormalDecimals +
+// kMaxExtraUncertaintyDecimals (far below the display resolution: picometres), a U of zero
+// and one that is not finite give NormalDecimals.
 inline constexpr int kMaxExtraUncertaintyDecimals = 4;
 int UncertaintyDecimals(double U, int NormalDecimals);
 

@@ -29,16 +29,18 @@ struct TCase {
 TEST_F(TUncertaintyText, TwoDigitsOfUAndTheValueToTheSameDecimal) {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const TCase Cases[] = {
-        {12.3456, 0.42, 1, "12,35 \u00b1 0,42"},   // U needs more decimals than the column
-        {12.3456, 4.2, 1, "12,3 \u00b1 4,2"},      // as the column shows
-        {123.456, 42.0, 1, "123,5 \u00b1 42,0"},   // never fewer decimals than the column
-        {12.5, 0.7, 1, "12,50 \u00b1 0,70"},       // the second digit of U is written
-        {1.0, 0.0996, 1, "1,00 \u00b1 0,10"},      // U rounds up to the next power of ten
-        {1.0, 0.0994, 1, "1,000 \u00b1 0,099"},    // ... or not
-        {-3.0, -0.42, 1, "-3,00 \u00b1 0,42"},     // U by its magnitude
-        {-0.0001, 0.42, 1, "0,00 \u00b1 0,42"},    // no sign on a value shown as zero
-        {2.0, 0.0, 3, "2,000 \u00b1 0,000"},       // a zero U keeps the column's decimals
-        {2.0, 1e-12, 1, "2,00000 \u00b1 0,00000"}, // at most four decimals more
+        {12.3456, 0.42, 1, "12,35 \u00b1 0,42"},     // U needs more decimals than the column
+        {12.3456, 4.2, 1, "12,3 \u00b1 4,2"},        // as the column shows
+        {123.456, 42.0, 1, "123,5 \u00b1 42,0"},     // never fewer decimals than the column
+        {12.5, 0.7, 1, "12,50 \u00b1 0,70"},         // the second digit of U is written
+        {1.0, 0.0996, 1, "1,00 \u00b1 0,10"},        // U rounds up to the next power of ten
+        {1.0, 0.0994, 1, "1,000 \u00b1 0,099"},      // ... or not
+        {-3.0, -0.42, 1, "-3,00 \u00b1 0,42"},       // U by its magnitude
+        {-0.0001, 0.42, 1, "0,00 \u00b1 0,42"},      // no sign on a value shown as zero
+        {2.0, 0.0, 3, "2,000 \u00b1 0,000"},         // a zero U keeps the column's decimals
+        {2.0, 1e-12, 1, "2,0 \u00b1 0,0"},           // far below the resolution: usual form
+        {2.0, 0.00042, 1, "2,00000 \u00b1 0,00042"}, // at most four decimals more
+        {2.0, 0.000042, 1, "2,0 \u00b1 0,0"},
         {0.5, 0.000123, 3, "0,50000 \u00b1 0,00012"},
         {5.0, NaN, 1, "5,0"}, // no uncertainty: the value alone
     };

@@ -421,12 +421,13 @@ bool Holds(const std::string& text, std::string figure) {
 
 // "value ± U" of a figure the command line gives with its expanded uncertainty: U with two
 // significant digits (as printf's "%.1e" rounds it), the value to U's last decimal, never
-// fewer decimals than Normal nor more than Normal + 4.
+// fewer decimals than Normal; Normal when U would need more than Normal + 4.
 std::string WithU(double value, double u, int normal) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1e", u);
     const int exponent = std::atoi(std::strchr(text, 'e') + 1);
-    const int decimals = u > 0 ? std::clamp(1 - exponent, normal, normal + 4) : normal;
+    const int wanted = u > 0 ? 1 - exponent : normal;
+    const int decimals = wanted > normal + 4 ? normal : std::max(wanted, normal);
     std::snprintf(text, sizeof text, "%.*f \u00b1 %.*f", decimals, value, decimals, u);
     return text;
 }
