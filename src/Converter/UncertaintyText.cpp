@@ -38,6 +38,10 @@ std::string FixedNumber(double Value, int Decimals) {
     return FloatToFixed(Value, Decimals, DecimalSeparator());
 }
 
+std::string UncertaintyAlone(double U, int NormalDecimals) {
+    return FixedNumber(std::abs(U), UncertaintyDecimals(U, NormalDecimals));
+}
+
 std::string ValueWithUncertainty(double Value, double U, int NormalDecimals, TNumberText Number) {
     if (!std::isfinite(U))
         return Number(Value, NormalDecimals);

@@ -22,6 +22,9 @@ using TNumberText = std::string (*)(double Value, int Decimals);
 // Fixed-point with the process-wide decimal separator, no grouping.
 std::string FixedNumber(double Value, int Decimals);
 
+// U alone, as ValueWithUncertainty writes it, for a figure shown apart from its value.
+std::string UncertaintyAlone(double U, int NormalDecimals);
+
 // "value ± U" with UncertaintyDecimals; only the value, in NormalDecimals, when U is not
 // finite (no uncertainty could be given). U is taken by its magnitude.
 std::string ValueWithUncertainty(double Value, double U, int NormalDecimals,

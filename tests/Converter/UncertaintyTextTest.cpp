@@ -50,6 +50,8 @@ TEST_F(TUncertaintyText, TwoDigitsOfUAndTheValueToTheSameDecimal) {
 }
 
 TEST_F(TUncertaintyText, DecimalsFollowUOnly) {
+    EXPECT_EQ(UncertaintyAlone(0.042, 1), "0,042");
+    EXPECT_EQ(UncertaintyAlone(-4.2, 1), "4,2");
     EXPECT_EQ(UncertaintyDecimals(0.42, 1), 2);
     EXPECT_EQ(UncertaintyDecimals(-0.42, 1), 2);
     EXPECT_EQ(UncertaintyDecimals(4.2, 1), 1);
