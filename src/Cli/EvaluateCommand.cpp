@@ -10,6 +10,7 @@
 #include "Cli/MeasurementSource.h"
 #include "Cli/ProfileEvaluation.h"
 #include "Evaluation/Uncertainty.h"
+#include "Measurement/CircleResultsDisplay.h"
 
 namespace kyr5::cli {
 namespace {
@@ -28,13 +29,6 @@ const std::vector<std::string> kMethods = {"end-points", "least-squares", "minim
 
 double TiltMMOverM(double radians) {
     return std::tan(radians) * 1000.0;
-}
-
-// The expanded uncertainty in mm/m of a tilt given in radians with its standard
-// uncertainty: d tan(t) / dt = 1 + tan(t)^2.
-double TiltUncertainty(double radians, double uRadians) {
-    const double t = std::tan(radians);
-    return ExpandedUncertainty(uRadians * (1.0 + t * t) * 1000.0);
 }
 
 // Axial and circular: every series is a circle; the controller evaluates them as the screen
@@ -68,13 +62,13 @@ nlohmann::json EvaluateCircles(TFileContents& contents, TMeasurementType mode,
           {"axis_1", TiltMMOverM(circle.XSlopeInRadians())},
           {"axis_2", TiltMMOverM(circle.YSlopeInRadians())},
           {"total_u_k2",
-           TiltUncertainty(circle.SlopeInRadians(), circle.SlopeInRadiansUncertainty())},
-          {"axis_1_u_k2",
-           TiltUncertainty(circle.XSlopeInRadians(), circle.XTrendUncertainty().SlopeAngle(
-                                                         std::tan(circle.XSlopeInRadians())))},
-          {"axis_2_u_k2",
-           TiltUncertainty(circle.YSlopeInRadians(), circle.YTrendUncertainty().SlopeAngle(
-                                                         std::tan(circle.YSlopeInRadians())))}}}};
+           TiltUncertaintyMmPerM(circle.SlopeInRadians(), circle.SlopeInRadiansUncertainty())},
+          {"axis_1_u_k2", TiltUncertaintyMmPerM(circle.XSlopeInRadians(),
+                                                circle.XTrendUncertainty().SlopeAngle(
+                                                    std::tan(circle.XSlopeInRadians())))},
+          {"axis_2_u_k2", TiltUncertaintyMmPerM(circle.YSlopeInRadians(),
+                                                circle.YTrendUncertainty().SlopeAngle(
+                                                    std::tan(circle.YSlopeInRadians())))}}}};
     if (mode != _mt_axial)
         return result;
     const auto& axial = static_cast<const TAxialMeasController&>(*controller);

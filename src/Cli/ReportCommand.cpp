@@ -17,8 +17,10 @@
 #include "Cli/ReportApplication.h"
 #include "Converter/ConverterUnit.h"
 #include "Converter/ConverterUnit1.h"
+#include "Evaluation/Uncertainty.h"
 #include "Files/GlobalConfig.h"
 #include "Lang/Lang.h"
+#include "Measurement/CircleResultsDisplay.h"
 #include "Reports/ReportAssembly.h"
 #include "Reports/ReportError.h"
 #include "Reports/qt/ReportChartSet.h"
@@ -129,13 +131,11 @@ TReportDocument CircleReport(const TReportOptions& o, TFileContents& contents,
     data.Method = MethodIndex(o.Method, 3);
     const TSeriesDataList series = controller->SnapshotSeries();
     for (const auto& s : series)
-        data.Rows.push_back(
-            {s->Z, s->XCenter, s->YCenter, s->AbsoluteDeviationSmoothed(), s->IsValid()});
+        data.Rows.push_back({s->Z, s->XCenter, s->YCenter, s->AbsoluteDeviationSmoothed(),
+                             s->IsValid(), ExpandedUncertainty(s->XCenterUncertainty),
+                             ExpandedUncertainty(s->YCenterUncertainty)});
     data.SeriesNumber = std::max<int>(1, static_cast<int>(series.size()));
-    const TCircleErrorMeasurement& circle = controller->CircleErrorController();
-    data.SlopeRad = circle.SlopeInRadians();
-    data.XSlopeRad = circle.XSlopeInRadians();
-    data.YSlopeRad = circle.YSlopeInRadians();
+    data.SetTilts(CircleTilts(controller->CircleErrorController()));
     data.AveragingApplied = controller->IsAveragingApplied();
     const TCircleDisplayUnits units{circular ? static_cast<const TUnitConverterBase*>(&e.Um)
                                              : &e.Mm,

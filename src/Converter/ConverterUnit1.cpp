@@ -97,6 +97,10 @@ std::string TUnitConverter1::angularErrorPerDistanceToStr(TUnit unit, double rad
     return Format("%.3f", ConvertAngularErrorPerDistance(unit, rad));
 }
 
+int TUnitConverter1::angularErrorPerDistanceDecimals(TUnit) const {
+    return 3;
+}
+
 double TUnitConverter1::ConvertRawValueToDistance(double value) const {
     return value / 1000.0;
 }

@@ -20,6 +20,7 @@ public:
     double ConvertAngularErrorPerDistance(TUnit toUnit, double rad) const override;
     // Always three decimals, whatever the unit's decimal places.
     std::string angularErrorPerDistanceToStr(TUnit unit, double rad) const override;
+    int angularErrorPerDistanceDecimals(TUnit unit) const override;
 
     // A raw device length (micrometres) in millimetres.
     double ConvertRawValueToDistance(double value) const override;

@@ -65,6 +65,15 @@ public:
     std::string PressureAndUnitToStr(TUnit unit, double value) const;
     virtual std::string angularErrorPerDistanceToStr(TUnit unit, double rad) const;
     std::string angularErrorPerDistanceAndUnitToStr(TUnit unit, double rad) const;
+    // The decimals a slope is written with in the unit.
+    virtual int angularErrorPerDistanceDecimals(TUnit unit) const;
+    // "value ± U" (UncertaintyText.h): a distance or an angle and its expanded uncertainty,
+    // both in the main unit; a slope and the angle whose slope is its expanded uncertainty,
+    // radians.
+    std::string DistanceWithUncertaintyToStr(TUnit unit, double value, double u) const;
+    std::string AngleWithUncertaintyToStr(TUnit unit, double value, double u) const;
+    std::string angularErrorPerDistanceWithUncertaintyToStr(TUnit unit, double rad,
+                                                            double uRad) const;
     std::string HumidityToStr(double value) const;
     // The humidity and "%" with no blank between.
     std::string HumidityAndUnitToStr(double value) const;

@@ -2,6 +2,7 @@
 #include "Common/Assert.h"
 #include "Common/DecimalSeparator.h"
 #include "Converter/FixedText.h"
+#include "Converter/UncertaintyText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Lang/Lang.h"
 
@@ -83,6 +84,29 @@ std::string TUnitConverterBase::angularErrorPerDistanceToStr(TUnit unit, double 
 
 std::string TUnitConverterBase::angularErrorPerDistanceAndUnitToStr(TUnit unit, double rad) const {
     return WithUnit(angularErrorPerDistanceToStr(unit, rad), unit);
+}
+
+int TUnitConverterBase::angularErrorPerDistanceDecimals(TUnit unit) const {
+    return GetPrecision(unit);
+}
+
+std::string TUnitConverterBase::DistanceWithUncertaintyToStr(TUnit unit, double value,
+                                                             double u) const {
+    return ValueWithUncertainty(ConvertDistance(unit, value), ConvertDistance(unit, u),
+                                GetPrecision(unit));
+}
+
+std::string TUnitConverterBase::AngleWithUncertaintyToStr(TUnit unit, double value,
+                                                          double u) const {
+    return ValueWithUncertainty(ConvertAngle(unit, value), ConvertAngle(unit, u),
+                                GetPrecision(unit));
+}
+
+std::string TUnitConverterBase::angularErrorPerDistanceWithUncertaintyToStr(TUnit unit, double rad,
+                                                                            double uRad) const {
+    return ValueWithUncertainty(ConvertAngularErrorPerDistance(unit, rad),
+                                ConvertAngularErrorPerDistance(unit, uRad),
+                                angularErrorPerDistanceDecimals(unit));
 }
 
 std::string TUnitConverterBase::HumidityToStr(double value) const {

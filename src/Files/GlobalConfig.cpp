@@ -77,6 +77,7 @@ void TGlobalConfig::WriteDocument(pugi::xml_node Root) const {
     // so that the elements before it stay as every earlier file has them. A file without it
     // keeps the unit set's feed rate.
     AddUnit(Node, "FeedRateDisplayUnit", FFeedRateDisplayUnit);
+    TXMLHelper::AddNewDoubleValue(Node, "EtalonAngleUncertainty", FEtaAngleUncertainty);
 }
 
 bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {
@@ -99,6 +100,7 @@ bool TGlobalConfig::ReadDocument(pugi::xml_node Root) {
     FLogoPath = TXMLHelper::ReadStringValue(Node, "LogoPath");
     FAveraging = TXMLHelper::ReadIntegerValue(Node, "BoundRate");
     FEtaAngle = TXMLHelper::ReadDoubleValue(Node, "EtalonAngle");
+    FEtaAngleUncertainty = TXMLHelper::ReadDoubleValue(Node, "EtalonAngleUncertainty");
     return true;
 }
 

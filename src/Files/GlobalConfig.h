@@ -64,6 +64,9 @@ public:
     // Right-angle coefficient in arc seconds.
     double EtalonAngle() const { return FEtaAngle; }
     void SetEtalonAngle(double Value) { FEtaAngle = Value; }
+    // Its standard uncertainty in arc seconds; 0 in a file written without it.
+    double EtalonAngleUncertainty() const { return FEtaAngleUncertainty; }
+    void SetEtalonAngleUncertainty(double Value) { FEtaAngleUncertainty = Value; }
 
 private:
     void SetUnitSet(TUnitSystem System);
@@ -86,6 +89,7 @@ private:
     std::string FLanguageName;
     std::string FLogoPath;
     double FEtaAngle = 0.0;
+    double FEtaAngleUncertainty = 0.0;
 };
 
 } // namespace kyr5

@@ -8,7 +8,10 @@
 #include "Common/Format.h"
 #include "Common/Markers.h"
 #include "Common/TolerantCompare.h"
+#include "Converter/UncertaintyText.h"
 #include "Converter/UnitConverterBase.h"
+#include "Evaluation/CircleErrorMeasurement.h"
+#include "Evaluation/Uncertainty.h"
 #include "Lang/Lang.h"
 
 namespace kyr5 {
@@ -133,9 +136,11 @@ std::string HeaderCell(const TLang& Lang, const char* Name, const std::string& U
 
 // Tilts are shown as tan x 1000 in mm/m with three decimals; other slope units keep the
 // converter's own form.
+constexpr int kTiltDecimals = 3;
+
 std::string TiltText(double Radians, const TCircleDisplayUnits& Units) {
     if (Units.Slope == TUnit::_mmPerM)
-        return Format("%.3f", std::tan(Radians) * 1000.0);
+        return FixedNumber(std::tan(Radians) * 1000.0, kTiltDecimals);
     return Units.Converter->angularErrorPerDistanceToStr(Units.Slope, Radians);
 }
 
@@ -223,16 +228,22 @@ TTextGrid ResultGrid(const TSeriesDataList& Series, const TCircleDisplayUnits& U
     const TUnitConverterBase& Converter = *Units.Converter;
     const std::string DeviationUnit = Converter.UnitToStr(Units.Deviation);
     TTextGrid Grid;
+    // The centre columns show "value ± U"; their header says so on a second line.
+    const std::string WithU = "\n" + Lang.GetString("UncertaintyColumn", "\xc2\xb1 U (k = 2)");
     Grid.push_back({"Nr", HeaderCell(Lang, "Tool position", Converter.UnitToStr(Units.Distance)),
-                    HeaderCell(Lang, "Tool axis 1 error", DeviationUnit),
-                    HeaderCell(Lang, "Tool axis 2 error", DeviationUnit),
+                    HeaderCell(Lang, "Tool axis 1 error", DeviationUnit) + WithU,
+                    HeaderCell(Lang, "Tool axis 2 error", DeviationUnit) + WithU,
                     HeaderCell(Lang, "Circular deviation", DeviationUnit)});
+    const auto Cell = [&](double Value, double U) {
+        return Converter.DistanceWithUncertaintyToStr(Units.Deviation, Value,
+                                                      ExpandedUncertainty(U));
+    };
     for (std::size_t i = 0; i < Series.size(); ++i) {
         const TSeriesData& Data = *Series[i];
         Grid.push_back(
             {std::to_string(i + 1), Converter.DistanceToStr(Units.Distance, Data.Z),
-             Converter.DistanceToStr(Units.Deviation, Data.XCenter),
-             Converter.DistanceToStr(Units.Deviation, Data.YCenter),
+             Cell(Data.XCenter, Data.XCenterUncertainty),
+             Cell(Data.YCenter, Data.YCenterUncertainty),
              Converter.DistanceToStr(Units.Deviation, Data.AbsoluteDeviationSmoothed())});
     }
     return Grid;
@@ -242,17 +253,51 @@ std::string ResultLabelText(const TCircleTilts& Tilts, bool AveragingApplied,
                             const TCircleDisplayUnits& Units, const TLang& Lang) {
     // One line per tilt, each with its unit, so a reader never guesses mm/m or mils/inch.
     const std::string Unit = Units.Converter->UnitToStr(Units.Slope);
-    auto Line = [&](const char* Key, const char* English, double Radians) {
-        return Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
+    auto Line = [&](const char* Key, const char* English, double Radians,
+                    const std::optional<double>& U) {
+        if (!U)
+            return Format("%s %s %s", Lang.GetString(Key, English), TiltText(Radians, Units), Unit);
+        return Format("%s %s %s (k = 2)", Lang.GetString(Key, English),
+                      TiltWithUncertaintyText(Radians, *U, Units), Unit);
     };
-    std::string Text =
-        Format("%s\n%s\n%s", Line("ResultantError", "Total error", Tilts.TotalRadians),
-               Line("Tool axis 1 error", "Tool axis 1 error", Tilts.XRadians),
-               Line("Tool axis 2 error", "Tool axis 2 error", Tilts.YRadians));
+    std::string Text = Format(
+        "%s\n%s\n%s", Line("ResultantError", "Total error", Tilts.TotalRadians, Tilts.TotalU),
+        Line("Tool axis 1 error", "Tool axis 1 error", Tilts.XRadians, Tilts.XU),
+        Line("Tool axis 2 error", "Tool axis 2 error", Tilts.YRadians, Tilts.YU));
     if (AveragingApplied)
         Text += "\n" +
                 Lang.GetString("AveragingApplied", "Averaging applied: Y scaled to the X extent");
     return Text;
+}
+
+TCircleTilts CircleTilts(const TCircleErrorMeasurement& Circle) {
+    TCircleTilts Tilts;
+    Tilts.TotalRadians = Circle.SlopeInRadians();
+    Tilts.XRadians = Circle.XSlopeInRadians();
+    Tilts.YRadians = Circle.YSlopeInRadians();
+    const TLineUncertainty& X = Circle.XTrendUncertainty();
+    const TLineUncertainty& Y = Circle.YTrendUncertainty();
+    if (X.Valid && Y.Valid) {
+        Tilts.TotalU = Circle.SlopeInRadiansUncertainty();
+        Tilts.XU = X.SlopeAngle(std::tan(Tilts.XRadians));
+        Tilts.YU = Y.SlopeAngle(std::tan(Tilts.YRadians));
+    }
+    return Tilts;
+}
+
+double TiltUncertaintyMmPerM(double Radians, double URadians) {
+    const double T = std::tan(Radians);
+    return ExpandedUncertainty(URadians * (1.0 + T * T) * 1000.0);
+}
+
+std::string TiltWithUncertaintyText(double Radians, double URadians,
+                                    const TCircleDisplayUnits& Units) {
+    const double MmPerM = TiltUncertaintyMmPerM(Radians, URadians);
+    if (Units.Slope == TUnit::_mmPerM)
+        return ValueWithUncertainty(std::tan(Radians) * 1000.0, MmPerM, kTiltDecimals);
+    // The converter writes slopes of an angle: the angle whose tangent is U gives U back.
+    return Units.Converter->angularErrorPerDistanceWithUncertaintyToStr(Units.Slope, Radians,
+                                                                        std::atan(MmPerM / 1000.0));
 }
 
 } // namespace kyr5

@@ -12,6 +12,7 @@
 
 namespace kyr5 {
 
+class TCircleErrorMeasurement;
 class TLang;
 class TUnitConverterBase;
 
@@ -24,9 +25,9 @@ class TUnitConverterBase;
 // converted straight from what the controller holds.
 struct TCircleDisplayUnits {
     const TUnitConverterBase* Converter = nullptr;
-    TUnit Distance = TUnit::_mm;     // positions along the axis
-    TUnit Deviation = TUnit::_um;    // deviations, centres, runout
-    TUnit Slope = TUnit::_mmPerM;    // tilts of the result label
+    TUnit Distance = TUnit::_mm;  // positions along the axis
+    TUnit Deviation = TUnit::_um; // deviations, centres, runout
+    TUnit Slope = TUnit::_mmPerM; // tilts of the result label
 };
 
 // The screen being drawn: the circular screen draws the two references of an automatic run
@@ -97,20 +98,37 @@ TTrajectoryData TrajectoryData(const TCentreLists& Centres, int MethodChoice, bo
 
 // The result grid: the header row "Nr", "Tool position [mm]", "Tool axis 1 error [µm]",
 // "Tool axis 2 error [µm]", "Circular deviation [µm]" (translated, with the display units'
-// labels), then one row per series: 1-based number, Z, centre X, centre Y and the smoothed
-// deviation range, each written by the converter in its display unit.
+// labels; both centre headers with a second line "± U (k = 2)"), then one row per series:
+// 1-based number, Z, centre X and centre Y each as "value ± U" with its expanded uncertainty
+// (UncertaintyText.h), and the smoothed deviation range, each written by the converter in its
+// display unit.
 using TTextGrid = std::vector<std::vector<std::string>>;
 TTextGrid ResultGrid(const TSeriesDataList& Series, const TCircleDisplayUnits& Units,
                      const TLang& Lang);
 
 // The result label: "Total error", the total tilt, a line break, "Tool axis 1 error", the X
-// tilt, a line break, "Tool axis 2 error", the Y tilt; each tilt written in the slope unit.
+// tilt, a line break, "Tool axis 2 error", the Y tilt; each tilt written in the slope unit,
+// as "value ± U unit (k = 2)" where the centre trends gave an uncertainty.
 // When the averaging was applied a last line says so ("Averaging applied: Y scaled to the X
 // extent"), so a reader knows an X/Y scale difference was taken out.
 struct TCircleTilts {
     double TotalRadians = 0, XRadians = 0, YRadians = 0;
+    // The standard uncertainties of the three tilts in radians; absent when the centre
+    // trends gave none (fewer than three centres).
+    std::optional<double> TotalU, XU, YU;
 };
 std::string ResultLabelText(const TCircleTilts& Tilts, bool AveragingApplied,
                             const TCircleDisplayUnits& Units, const TLang& Lang);
 
+// The tilts of an evaluated circle measurement and their uncertainties.
+TCircleTilts CircleTilts(const TCircleErrorMeasurement& Circle);
+
+// The expanded uncertainty (k = 2) in mm/m of the tilt tan(Radians) x 1000, from the
+// standard uncertainty of the angle in radians: d tan(t) / dt = 1 + tan(t)^2.
+double TiltUncertaintyMmPerM(double Radians, double URadians);
+
+// A tilt and its expanded uncertainty (k = 2) from the standard uncertainty of the angle,
+// "value ± U" in the slope unit (UncertaintyText.h), without the unit.
+std::string TiltWithUncertaintyText(double Radians, double URadians,
+                                    const TCircleDisplayUnits& Units);
 } // namespace kyr5

@@ -1,9 +1,11 @@
 #include "Reports/ReportAssembly.h"
 
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
 #include "Common/Format.h"
+#include "Converter/UncertaintyText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Lang/Lang.h"
 #include "Measurement/CircleResultsDisplay.h"
@@ -75,9 +77,34 @@ void TReportAssembly::AddLogo(TReportValues& Values) const {
 // A circle value of the tables: converted from the controller's main unit to the deviation
 // display unit, one decimal, thousands grouped.
 std::string TReportAssembly::CircleCell(const TCircleReportData& Data, double Value) const {
-    const TUnitConverterBase& converter =
-        Data.Circular ? *FSettings.UmConverter : *FSettings.MmConverter;
-    return FormatGrouped(converter.ConvertDistance(FSettings.Deviation, Value), 1);
+    return FormatGrouped(CircleConverter(Data).ConvertDistance(FSettings.Deviation, Value), 1);
+}
+
+// A centre of the tables as "value ± U", written as CircleCell writes a value.
+std::string TReportAssembly::CircleCellWithU(const TCircleReportData& Data, double Value,
+                                             double U) const {
+    const TUnitConverterBase& converter = CircleConverter(Data);
+    return ValueWithUncertainty(converter.ConvertDistance(FSettings.Deviation, Value),
+                                converter.ConvertDistance(FSettings.Deviation, U), 1,
+                                FormatGrouped);
+}
+
+const TUnitConverterBase& TReportAssembly::CircleConverter(const TCircleReportData& Data) const {
+    return Data.Circular ? *FSettings.UmConverter : *FSettings.MmConverter;
+}
+
+void TCircleReportData::SetTilts(const TCircleTilts& Tilts) {
+    SlopeRad = Tilts.TotalRadians;
+    XSlopeRad = Tilts.XRadians;
+    YSlopeRad = Tilts.YRadians;
+    SlopeURad = Tilts.TotalU;
+    XSlopeURad = Tilts.XU;
+    YSlopeURad = Tilts.YU;
+}
+
+// A table header of a column of "value ± U": "name [unit]" and "± U (k = 2)" below.
+std::string TReportAssembly::WithUncertaintyHeader(const std::string& Header) const {
+    return Header + "\r\n" + Tr("UncertaintyColumn", "\xc2\xb1 U (k = 2)");
 }
 
 // The value requests every page answers from an information record: the labelled axis,
@@ -119,14 +146,18 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         if (Data.Circular)
             return "";
         const TUnitConverterBase& c = *FSettings.MmConverter;
-        return Tr("AxialError", "Axial error") + ": " +
-               c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.SlopeRad) + " \r\n" +
-               Tr("XError", "X error") +
-               Format(": %s ",
-                      c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.XSlopeRad)) +
-               "\r\n" + Tr("YError", "Y error") +
-               Format(": %s ",
-                      c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, Data.YSlopeRad));
+        // Each tilt as "value ± U mm/m (k = 2)" where the centre trends gave an uncertainty.
+        const auto tilt = [&](double rad, const std::optional<double>& u) {
+            if (!u)
+                return c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, rad);
+            return c.angularErrorPerDistanceWithUncertaintyToStr(
+                       TUnit::_mmPerM, rad, std::atan(TiltUncertaintyMmPerM(rad, *u) / 1000.0)) +
+                   " " + c.UnitToStr(TUnit::_mmPerM) + " (k = 2)";
+        };
+        return Tr("AxialError", "Axial error") + ": " + tilt(Data.SlopeRad, Data.SlopeURad) +
+               " \r\n" + Tr("XError", "X error") +
+               Format(": %s ", tilt(Data.XSlopeRad, Data.XSlopeURad)) + "\r\n" +
+               Tr("YError", "Y error") + Format(": %s ", tilt(Data.YSlopeRad, Data.YSlopeURad));
     }
     if (name == "parametersheaders" || name == "parametersvalues" || name == "serialno")
         return "";
@@ -154,8 +185,9 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
         const TCircleDisplayUnits units{Data.Circular ? FSettings.UmConverter
                                                       : FSettings.MmConverter,
                                         FSettings.Distance, FSettings.Deviation, TUnit::_mmPerM};
-        return ResultLabelText({Data.SlopeRad, Data.XSlopeRad, Data.YSlopeRad}, false, units,
-                               *FSettings.Lang);
+        return ResultLabelText({Data.SlopeRad, Data.XSlopeRad, Data.YSlopeRad, Data.SlopeURad,
+                                Data.XSlopeURad, Data.YSlopeURad},
+                               false, units, *FSettings.Lang);
     }
     if (name == "seriesno" && rowValid)
         return std::to_string(Row + 1);
@@ -164,10 +196,14 @@ std::string TReportAssembly::CircleAnswers(const TCircleReportData& Data, const 
             Data.Circular ? *FSettings.UmConverter : *FSettings.MmConverter;
         return c.DistanceToStr(FSettings.Distance, Data.Rows[static_cast<std::size_t>(Row)].Z);
     }
-    if (name == "xcenter" && rowValid)
-        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].XCenter);
-    if (name == "ycenter" && rowValid)
-        return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].YCenter);
+    if (name == "xcenter" && rowValid) {
+        const TCircleReportRow& r = Data.Rows[static_cast<std::size_t>(Row)];
+        return CircleCellWithU(Data, r.XCenter, r.XCenterU);
+    }
+    if (name == "ycenter" && rowValid) {
+        const TCircleReportRow& r = Data.Rows[static_cast<std::size_t>(Row)];
+        return CircleCellWithU(Data, r.YCenter, r.YCenterU);
+    }
     if (name == "deviation" && rowValid)
         return CircleCell(Data, Data.Rows[static_cast<std::size_t>(Row)].Deviation);
     Known = false;
@@ -189,7 +225,8 @@ TReportDocument TReportAssembly::AssembleAxialReport(const TCircleReportData& So
     all.Request = request;
     AddLogo(all);
     all.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
-    all.TableHeaders["TableObject1"] = {"Nr", "X [[" + unit + "]]", "Y [[" + unit + "]]",
+    all.TableHeaders["TableObject1"] = {"Nr", WithUncertaintyHeader("X [[" + unit + "]]"),
+                                        WithUncertaintyHeader("Y [[" + unit + "]]"),
                                         Tr("circularDeviation", "Circular deviation") + " [[" +
                                             unit + "]]"};
     if (data.AllSeriesPicture)
@@ -230,8 +267,10 @@ TReportDocument TReportAssembly::AssembleCircularReport(const TCircleReportData&
         return FSettings.Lang->GetString(key, key) + " [[" + unit + "]]";
     };
     page.TableHeaders["ResultTable"] = {
-        "Nr", header("Tool position", distance), header("Tool axis 1 error", deviation),
-        header("Tool axis 2 error", deviation), header("Circular deviation", deviation)};
+        "Nr", header("Tool position", distance),
+        WithUncertaintyHeader(header("Tool axis 1 error", deviation)),
+        WithUncertaintyHeader(header("Tool axis 2 error", deviation)),
+        header("Circular deviation", deviation)};
     page.DataSets[kSeriesDataSet] = static_cast<int>(data.Rows.size());
     page.Pictures["ChartPicture1"] = ReportPicture::Polar;
     FBuilder.Append(FTemplates.Get("CircularReport"), page);

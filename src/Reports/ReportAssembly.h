@@ -61,6 +61,9 @@ private:
     std::optional<std::string> InfoAnswer(const std::string& name,
                                           const TMeasurementInfo& info) const;
     std::string CircleCell(const TCircleReportData& Data, double Value) const;
+    std::string CircleCellWithU(const TCircleReportData& Data, double Value, double U) const;
+    const TUnitConverterBase& CircleConverter(const TCircleReportData& Data) const;
+    std::string WithUncertaintyHeader(const std::string& Header) const;
     std::string CircleAnswers(const TCircleReportData& Data, const std::string& Name, int Row,
                               bool& Known) const;
     TReportValues ChartsPageValues(const std::string& Chart, int Method, int SeriesNumber) const;

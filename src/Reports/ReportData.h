@@ -15,6 +15,7 @@ namespace kyr5 {
 
 class TLang;
 class TUnitConverterBase;
+struct TCircleTilts;
 
 // What a report is assembled from, per measurement type: plain values in the main units of
 // the measurement (the axial and straightness data in millimetres, circular data in
@@ -49,10 +50,12 @@ struct TReportSettings {
     std::string Date, Time;
 };
 
-// One circle of an axial or circular measurement.
+// One circle of an axial or circular measurement, with the expanded uncertainties (k = 2)
+// of its centre, shown beside the centre as "value ± U".
 struct TCircleReportRow {
     double Z = 0, XCenter = 0, YCenter = 0, Deviation = 0;
     bool Valid = true;
+    double XCenterU = 0, YCenterU = 0;
 };
 
 struct TCircleReportData {
@@ -62,6 +65,11 @@ struct TCircleReportData {
     int SeriesNumber = 1; // the series shown, from 1
     std::vector<TCircleReportRow> Rows;
     double SlopeRad = 0, XSlopeRad = 0, YSlopeRad = 0;
+    // The standard uncertainties of the three tilts in radians, where the centre trends
+    // gave them.
+    std::optional<double> SlopeURad, XSlopeURad, YSlopeURad;
+    // Takes the tilts and their uncertainties of an evaluation.
+    void SetTilts(const TCircleTilts& Tilts);
     bool AveragingApplied = false;
     // The all-series chart goes into the report (it holds more than three series and a
     // series after the first is shown).

@@ -48,14 +48,18 @@ TReportValues TReportAssembly::ChartsPageValues(const std::string& Chart, int Me
 
 namespace {
 
-// " ± U (k = 2)" behind a value, U formatted as the value; nothing without an uncertainty.
-std::string PlusU(const std::optional<double>& U, const std::function<std::string(double)>& Text) {
-    return U ? " \xc2\xb1 " + Text(*U) + " (k = 2)" : std::string();
+// "value unit", or with an uncertainty "value ± U unit (k = 2)" (UncertaintyText.h).
+std::string Figure(double Value, const std::optional<double>& U, const std::string& Unit,
+                   const std::function<std::string(double)>& Text,
+                   const std::function<std::string(double, double)>& TextWithU) {
+    if (!U)
+        return Text(Value) + " " + Unit;
+    return TextWithU(Value, *U) + " " + Unit + " (k = 2)";
 }
 
 } // namespace
 
-// "X: straightness 3,2 µm ± 1,1 µm (k = 2), slope 0,012 mm/m ± 0,004 mm/m (k = 2)" per
+// "X: straightness 3,2 ± 1,1 µm (k = 2), slope 0,0120 ± 0,0040 mm/m (k = 2)" per
 // profile, one line each.
 std::string TReportAssembly::ProfileResults(const TProfileReport Profiles[2], const char* First,
                                             const char* Second) const {
@@ -63,17 +67,23 @@ std::string TReportAssembly::ProfileResults(const TProfileReport Profiles[2], co
     std::string text;
     const char* names[2] = {First, Second};
     for (int i = 0; i < 2; ++i) {
-        const auto distance = [&](double v) {
-            return c.DistanceAndUnitToStr(FSettings.Deviation, v);
+        const auto distance = [&](double v) { return c.DistanceToStr(FSettings.Deviation, v); };
+        const auto distanceU = [&](double v, double u) {
+            return c.DistanceWithUncertaintyToStr(FSettings.Deviation, v, u);
         };
         const auto slope = [&](double v) {
-            return c.angularErrorPerDistanceAndUnitToStr(TUnit::_mmPerM, v);
+            return c.angularErrorPerDistanceToStr(TUnit::_mmPerM, v);
+        };
+        const auto slopeU = [&](double v, double u) {
+            return c.angularErrorPerDistanceWithUncertaintyToStr(TUnit::_mmPerM, v, u);
         };
         text += std::string(names[i]) + ": " + Tr("StraightnessValue", "straightness") + " " +
-                distance(Profiles[i].StraightnessMm) + PlusU(Profiles[i].StraightnessUMm, distance);
+                Figure(Profiles[i].StraightnessMm, Profiles[i].StraightnessUMm,
+                       c.UnitToStr(FSettings.Deviation), distance, distanceU);
         if (Profiles[i].SlopeRad)
-            text += ", " + Tr("SlopeValue", "slope") + " " + slope(*Profiles[i].SlopeRad) +
-                    PlusU(Profiles[i].SlopeURad, slope);
+            text += ", " + Tr("SlopeValue", "slope") + " " +
+                    Figure(*Profiles[i].SlopeRad, Profiles[i].SlopeURad,
+                           c.UnitToStr(TUnit::_mmPerM), slope, slopeU);
         if (i == 0)
             text += "\r\n";
     }
@@ -170,12 +180,14 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
     const std::string subtitle =
         Tr("straightnessChart", "Straightness") + " - " + MethodName(Data.Method, *FSettings.Lang) +
         " - " +
-        Format(
-            "%s: %s / %s", Tr("SquarenessError", "Squareness error"),
-            c.AngleAndUnitToStr(FSettings.AngleDeviation, Data.AlphaAsec) +
-                PlusU(Data.AlphaUAsec,
-                      [&](double v) { return c.AngleAndUnitToStr(FSettings.AngleDeviation, v); }),
-            perDistance);
+        Format("%s: %s / %s", Tr("SquarenessError", "Squareness error"),
+               Figure(
+                   Data.AlphaAsec, Data.AlphaUAsec, c.UnitToStr(FSettings.AngleDeviation),
+                   [&](double v) { return c.AngleToStr(FSettings.AngleDeviation, v); },
+                   [&](double v, double u) {
+                       return c.AngleWithUncertaintyToStr(FSettings.AngleDeviation, v, u);
+                   }),
+               perDistance);
     const std::string results = ProfileResults(Data.Profiles, "1", "2");
     // "[Date]" and "[Time]" keep the print date and time: a print date line without them
     // would tell the reader nothing.

@@ -133,6 +133,11 @@ public:
     void SetAveraging(bool Value) { FisAveragingSet = Value; }
     double SquarenessAdjustmentError() const { return FSquarenessAdjustmentErro; }
     void SetSquarenessAdjustmentError(double Value) { FSquarenessAdjustmentErro = Value; }
+    // The adjustment error's standard uncertainty, arc seconds (0 until set).
+    double SquarenessAdjustmentUncertainty() const { return FSquarenessAdjustmentUncertainty; }
+    void SetSquarenessAdjustmentUncertainty(double Value) {
+        FSquarenessAdjustmentUncertainty = Value;
+    }
     double SquarenessError() const { return FSquarenessErro; }
     const std::filesystem::path& PathToFile() const { return FpathToFile; }
     TSquarenessSettings& Settings() { return FSettings; }
@@ -154,6 +159,7 @@ private:
     static bool ValidIndex(int index) { return index == 0 || index == 1; }
 
     double FSquarenessAdjustmentErro = 0.0;
+    double FSquarenessAdjustmentUncertainty = 0.0;
     std::atomic<measurementState> FState{sc_none};
     std::array<std::unique_ptr<TMeasurementData>, kSeriesCount> Series;
     std::array<TMeasurementConfig, kSeriesCount> MeasurementConfigs;

@@ -11,6 +11,7 @@ TSquarenessResult TSquarenessController::evaluateData(TairAlpha alpha, double va
     Input.alpha = alpha;
     Input.val = val;
     Input.AdjustmentError = FSquarenessAdjustmentErro;
+    Input.AdjustmentUncertainty = FSquarenessAdjustmentUncertainty;
     TSquarenessResult Result =
         EvaluateSquareness(Series[0]->SerieSnapshot(), Series[1]->SerieSnapshot(), Input);
     if (!Result.Values.empty())

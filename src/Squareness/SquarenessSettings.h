@@ -29,7 +29,8 @@ public:
     int FAMethodChoice = 1;
     TairAlpha FavrgType = TairAlpha::_a_low;
     bool FavgrEn = true;
-    double FadjErro = 0.0; // arc seconds
+    double FadjErro = 0.0;  // arc seconds
+    double FadjErroU = 0.0; // its standard uncertainty, arc seconds
 };
 
 } // namespace kyr5

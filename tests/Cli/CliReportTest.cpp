@@ -7,6 +7,7 @@
 
 #include "Cli/CliRun.h"
 #include "Converter/ConverterUnit1.h"
+#include "Converter/UncertaintyText.h"
 #include "Support/PdfText.h"
 
 namespace kyr5::test {
@@ -40,8 +41,11 @@ TEST(CliReport, StraightnessShowsTypedDataMethodAndEvaluatedFigures) {
         EXPECT_TRUE(Holds(text, part)) << part << "\n" << text;
     TUnitConverter1 mm;
     for (const auto& plane : evaluated["planes"]) {
+        // "value ± U µm (k = 2)" with the expanded uncertainty evaluate gives.
         const std::string figure =
-            mm.DistanceAndUnitToStr(TUnit::_um, plane["straightness_mm"].get<double>());
+            mm.DistanceWithUncertaintyToStr(TUnit::_um, plane["straightness_mm"].get<double>(),
+                                            plane["straightness_mm_u_k2"].get<double>()) +
+            " " + mm.UnitToStr(TUnit::_um) + " (k = 2)";
         EXPECT_TRUE(Holds(text, figure)) << figure << "\n" << text;
     }
 }
@@ -82,17 +86,21 @@ TEST(CliReport, AxialShowsTheCentresOfEvaluate) {
     const std::string text = PdfText(pdf, true);
     for (const char* part : {"DMU 50", "J. Novak", "SN-4711", "Axial measurement", "1 / 3"})
         EXPECT_TRUE(Holds(text, part)) << part;
-    char figure[64];
     for (const auto& s : evaluated["series"]) {
-        // Centres in mm, shown in µm with one decimal.
-        std::snprintf(figure, sizeof figure, "%.1f", s["centre_x"].get<double>() * 1000.0);
-        EXPECT_TRUE(Holds(text, figure)) << figure;
-        std::snprintf(figure, sizeof figure, "%.1f", s["centre_y"].get<double>() * 1000.0);
-        EXPECT_TRUE(Holds(text, figure)) << figure;
+        // Centres in mm, shown in µm as "value ± U" with at least one decimal.
+        for (const char* key : {"centre_x", "centre_y"}) {
+            const std::string figure =
+                ValueWithUncertainty(s[key].get<double>() * 1000.0,
+                                     s[std::string(key) + "_u_k2"].get<double>() * 1000.0, 1);
+            EXPECT_TRUE(Holds(text, figure)) << figure;
+        }
     }
-    std::snprintf(figure, sizeof figure, "Axial error: %.3f mm/m",
-                  evaluated["tilt_mm_per_m"]["total"].get<double>());
-    EXPECT_TRUE(Holds(text, figure)) << figure << "\n" << text;
+    const nlohmann::json& tilt = evaluated["tilt_mm_per_m"];
+    const std::string axialError =
+        "Axial error: " +
+        ValueWithUncertainty(tilt["total"].get<double>(), tilt["total_u_k2"].get<double>(), 3) +
+        " mm/m (k = 2)";
+    EXPECT_TRUE(Holds(text, axialError)) << axialError << "\n" << text;
 }
 
 TEST(CliReport, SquarenessCircularAndGerman) {

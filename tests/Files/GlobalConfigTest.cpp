@@ -36,6 +36,7 @@ void ExpectMetricDefaults(const TGlobalConfig& Config) {
     EXPECT_EQ(Config.LanguageName(), "");
     EXPECT_EQ(Config.LogoPath(), "");
     EXPECT_EQ(Config.EtalonAngle(), 0.0);
+    EXPECT_EQ(Config.EtalonAngleUncertainty(), 0.0);
 }
 
 // Every stored value away from its default.
@@ -53,6 +54,7 @@ void SetNonDefaults(TGlobalConfig& Config) {
     Config.SetLanguageName("Deutsch");
     Config.SetLogoPath("/home/user/Bilder/Logo Müller.png");
     Config.SetEtalonAngle(-1.0 / 3.0);
+    Config.SetEtalonAngleUncertainty(0.1 / 3.0);
 }
 
 void ExpectSameStoredValues(const TGlobalConfig& A, const TGlobalConfig& B) {
@@ -70,6 +72,8 @@ void ExpectSameStoredValues(const TGlobalConfig& A, const TGlobalConfig& B) {
     EXPECT_EQ(A.LogoPath(), B.LogoPath());
     EXPECT_EQ(std::bit_cast<std::uint64_t>(A.EtalonAngle()),
               std::bit_cast<std::uint64_t>(B.EtalonAngle()));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(A.EtalonAngleUncertainty()),
+              std::bit_cast<std::uint64_t>(B.EtalonAngleUncertainty()));
 }
 
 TEST(GlobalConfig, FirstStartWithoutFileKeepsTheDefaults) {
@@ -140,12 +144,12 @@ TEST(GlobalConfig, WritesTheElementsInTheirOrder) {
     std::vector<std::string> Names;
     for (pugi::xml_node Child : Root.child("GlobalConfig").children())
         Names.emplace_back(Child.name());
-    EXPECT_EQ(Names, (std::vector<std::string>{"UnitSystem", "DistanceDisplayUnit",
-                                               "DistanceDeviationDisplayUnit", "AngleDisplayUnit",
-                                               "AngleDeviationDisplayUnit", "VelocityDisplayUnit",
-                                               "AccelerationDisplayUnit", "TemperatureDisplayUnit",
-                                               "PressureDisplayUnit", "LanguageID", "LogoPath",
-                                               "BoundRate", "EtalonAngle", "FeedRateDisplayUnit"}));
+    EXPECT_EQ(Names, (std::vector<std::string>{
+                         "UnitSystem", "DistanceDisplayUnit", "DistanceDeviationDisplayUnit",
+                         "AngleDisplayUnit", "AngleDeviationDisplayUnit", "VelocityDisplayUnit",
+                         "AccelerationDisplayUnit", "TemperatureDisplayUnit", "PressureDisplayUnit",
+                         "LanguageID", "LogoPath", "BoundRate", "EtalonAngle",
+                         "FeedRateDisplayUnit", "EtalonAngleUncertainty"}));
     EXPECT_EQ(TXMLHelper::ReadIntegerValue(Root.child("GlobalConfig"), "AngleDisplayUnit"), 9);
 }
 
@@ -176,6 +180,18 @@ TEST(GlobalConfig, UnitsOutsideTheirFamilyKeepTheCurrentUnit) {
     EXPECT_EQ(Config.PressureDisplayUnit(), TUnit::_inHg);
     EXPECT_EQ(Config.Averaging(), 12);
     EXPECT_EQ(Config.LanguageName(), ""); // absent text reads empty
+}
+
+// A file written before the right-angle coefficient had an uncertainty reads it as 0.
+TEST(GlobalConfig, FileWithoutTheCoefficientsUncertaintyReadsZero) {
+    TTempFolder Folder;
+    TGlobalConfig Config(Folder.Path());
+    Config.SetEtalonAngleUncertainty(0.5);
+    WriteConfigDocument(Config.ConfigFilePath(),
+                        "<GlobalConfig><EtalonAngle>2.5</EtalonAngle></GlobalConfig>");
+    ASSERT_TRUE(Config.loadFromFile());
+    EXPECT_EQ(Config.EtalonAngle(), 2.5);
+    EXPECT_EQ(Config.EtalonAngleUncertainty(), 0.0);
 }
 
 struct TForeignFile {

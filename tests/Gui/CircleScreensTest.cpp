@@ -2,10 +2,14 @@
 // link threads. The simulated machine runs on the test's clock: it moves only when the test
 // advances it, so every stage lies where the test puts it.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include <QChart>
 #include <QChartView>
@@ -131,6 +135,11 @@ QString Cell(const QTableWidget* grid, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
+// The value of a "value ± U" cell.
+double ValueOf(const QString& cell) {
+    return Number(cell.section(QStringLiteral(" \u00b1"), 0, 0));
+}
+
 QStringList GridRows(const QTableWidget* grid) {
     QStringList rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -160,6 +169,9 @@ private:
     // then have reached the detector's record.
     void SaveScreenshots(const QString& name);
     void ReportOfTheSavedFile(TCircleMeasurementFrame* frame);
+    void UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
+                                       const nlohmann::json& evaluated, double toMicrometres,
+                                       const std::string& report, bool withTilts);
     void SaveOnAFullDiskKeepsTheFile(TCircleMeasurementFrame* frame);
     std::string ReportText(TCircleMeasurementFrame* frame);
 };
@@ -231,12 +243,13 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
 
     // The grid: stage positions and centres in micrometres; their trend is the tilt.
     QCOMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [mm]"));
-    QCOMPARE(Cell(frame->strngrdResult, 0, 2), QStringLiteral("Tool axis 1 error [µm]"));
+    QCOMPARE(Cell(frame->strngrdResult, 0, 2),
+             QStringLiteral("Tool axis 1 error [µm]\n\u00b1 U (k = 2)"));
     double z[3], x[3], y[3];
     for (int row = 0; row < 3; ++row) {
         z[row] = Number(Cell(frame->strngrdResult, row + 1, 1));
-        x[row] = Number(Cell(frame->strngrdResult, row + 1, 2));
-        y[row] = Number(Cell(frame->strngrdResult, row + 1, 3));
+        x[row] = ValueOf(Cell(frame->strngrdResult, row + 1, 2));
+        y[row] = ValueOf(Cell(frame->strngrdResult, row + 1, 3));
         QVERIFY2(z[row] == 30.0 * row, qPrintable(GridRows(frame->strngrdResult).join('\n')));
     }
     QVERIFY2(std::abs((x[2] - x[0]) / 60 - kTiltX) < 0.004, qPrintable(QString::number(x[2])));
@@ -262,8 +275,9 @@ void TCircleScreensTest::axialManualRunReadsBackTheTiltAndSurvivesSaveAndLoad() 
     units.SetUnitSystem(TUnitSystem::_imperial);
     units.update();
     QTRY_COMPARE(Cell(frame->strngrdResult, 0, 1), QStringLiteral("Tool position [inch]"));
-    QCOMPARE(Cell(frame->strngrdResult, 0, 2), QStringLiteral("Tool axis 1 error [mils]"));
-    QTRY_VERIFY(std::abs(Number(Cell(frame->strngrdResult, 1, 2)) - x[0] / 25.4) < 0.1);
+    QCOMPARE(Cell(frame->strngrdResult, 0, 2),
+             QStringLiteral("Tool axis 1 error [mils]\n\u00b1 U (k = 2)"));
+    QTRY_VERIFY(std::abs(ValueOf(Cell(frame->strngrdResult, 1, 2)) - x[0] / 25.4) < 0.1);
     QVERIFY2(frame->lblResult->text().contains(QStringLiteral("mils/inch")),
              qPrintable(frame->lblResult->text()));
     QCOMPARE(frame->txtZ11->text(), QStringLiteral("Start Point  Abs: Z [inch]"));
@@ -398,10 +412,24 @@ nlohmann::json EvaluatedByTheCommandLine(const std::filesystem::path& file) {
 }
 
 // Whether a report holds a figure printed with a point, as the window writes it (with the
-// program's decimal separator).
+// program's decimal separator); the report's text comes without blanks.
 bool Holds(const std::string& text, std::string figure) {
     std::replace(figure.begin(), figure.end(), '.', DecimalSeparator());
+    figure.erase(std::remove(figure.begin(), figure.end(), ' '), figure.end());
     return text.find(figure) != std::string::npos;
+}
+
+// "value ± U" of a figure the command line gives with its expanded uncertainty: U with two
+// significant digits (as printf's "%.1e" rounds it), the value to U's last decimal, never
+// fewer decimals than Normal; Normal when U would need more than Normal + 4.
+std::string WithU(double value, double u, int normal) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1e", u);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    const int wanted = u > 0 ? 1 - exponent : normal;
+    const int decimals = wanted > normal + 4 ? normal : std::max(wanted, normal);
+    std::snprintf(text, sizeof text, "%.*f \u00b1 %.*f", decimals, value, decimals, u);
+    return text;
 }
 
 } // namespace
@@ -432,17 +460,64 @@ void TCircleScreensTest::ReportOfTheSavedFile(TCircleMeasurementFrame* frame) {
     const std::string text = ReportText(frame);
     QVERIFY(text.find("Axialmeasurement") != std::string::npos);
     QCOMPARE(evaluated["series"].size(), std::size_t{3});
-    char figure[64];
+    // The centres (in mm, shown in micrometres) follow with their uncertainties.
+    const std::string axialError =
+        "Axialerror:" +
+        WithU(evaluated["tilt_mm_per_m"]["total"].get<double>(),
+              evaluated["tilt_mm_per_m"]["total_u_k2"].get<double>(), 3) +
+        "mm/m(k=2)";
+    QVERIFY2(Holds(text, axialError), axialError.c_str());
+    UncertaintiesAsTheCommandLine(frame, evaluated, 1000.0, text, true);
+}
+
+// The centres in the grid and the report, and the tilts in the result label, as "value ± U"
+// from what kyr5-cli evaluate gives for the same file (centres in micrometres with at least
+// one decimal, tilts in mm/m with at least three).
+void TCircleScreensTest::UncertaintiesAsTheCommandLine(TCircleMeasurementFrame* frame,
+                                                       const nlohmann::json& evaluated,
+                                                       double toMicrometres,
+                                                       const std::string& report, bool withTilts) {
+    const QTableWidget* grid = frame->strngrdResult;
+    QTRY_COMPARE(Cell(grid, 0, 3), QStringLiteral("Tool axis 2 error [µm]\n\u00b1 U (k = 2)"));
+    int row = 0;
     for (const auto& series : evaluated["series"]) {
-        // Centres in mm, shown in micrometres with one decimal.
-        for (const char* key : {"centre_x", "centre_y"}) {
-            std::snprintf(figure, sizeof figure, "%.1f", series[key].get<double>() * 1000.0);
-            QVERIFY2(Holds(text, figure), figure);
+        ++row;
+        const std::tuple<int, const char*, const char*> columns[] = {
+            {2, "centre_x", "centre_x_u_k2"}, {3, "centre_y", "centre_y_u_k2"}};
+        for (const auto& [column, key, uKey] : columns) {
+            const std::string figure = WithU(series[key].get<double>() * toMicrometres,
+                                             series[uKey].get<double>() * toMicrometres, 1);
+            // The grid may still be redrawn after the screenshots' change of language.
+            const auto shown = [&] {
+                std::string text = Cell(grid, row, column).toStdString();
+                std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
+                return text;
+            };
+            QTRY_VERIFY2(shown() == figure, (shown() + " / " + figure).c_str());
+            QVERIFY2(Holds(report, figure), figure.c_str());
         }
     }
-    std::snprintf(figure, sizeof figure, "Axialerror:%.3fmm/m",
-                  evaluated["tilt_mm_per_m"]["total"].get<double>());
-    QVERIFY2(Holds(text, figure), figure);
+    const QString label = frame->lblResult->text();
+    // Turns at one position give no centre trend: the tilts stand without an uncertainty.
+    if (!withTilts) {
+        QVERIFY2(!label.contains(QStringLiteral("\u00b1")), qPrintable(label));
+        return;
+    }
+    const std::tuple<const char*, const char*, const char*> tilts[] = {
+        {"Total error", "total", "total_u_k2"},
+        {"Tool axis 1 error", "axis_1", "axis_1_u_k2"},
+        {"Tool axis 2 error", "axis_2", "axis_2_u_k2"}};
+    for (const auto& [name, key, uKey] : tilts) {
+        const auto match = QRegularExpression(QString::fromLatin1(name) +
+                                              QStringLiteral(" (-?[0-9,]+ \u00b1 [0-9,]+) "
+                                                             "mm/m \\(k = 2\\)"))
+                               .match(label);
+        QVERIFY2(match.hasMatch(), qPrintable(label));
+        std::string shown = match.captured(1).toStdString();
+        std::replace(shown.begin(), shown.end(), DecimalSeparator(), '.');
+        QCOMPARE(shown, WithU(evaluated["tilt_mm_per_m"][key].get<double>(),
+                              evaluated["tilt_mm_per_m"][uKey].get<double>(), 3));
+    }
 }
 
 void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
@@ -499,6 +574,7 @@ void TCircleScreensTest::circularAutomaticRunShowsBothTurnsAndTheOvality() {
         std::snprintf(figure, sizeof figure, "%.1f", series["circular_deviation"].get<double>());
         QVERIFY2(Holds(text, figure), figure);
     }
+    UncertaintiesAsTheCommandLine(frame, evaluated, 1.0, text, false);
 
     // The service tools: the recording saved with every digit, loaded back and cut again.
     frame->pgcMeasurement->setCurrentWidget(frame->tbshtGCodeGenerator);

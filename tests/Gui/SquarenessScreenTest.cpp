@@ -2,6 +2,7 @@
 // threads. The simulated machine runs on the test's clock; the countdown before a travel is
 // ticked by the test.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -107,6 +108,26 @@ void VerifyAccessibleNames(QWidget* root) {
 
 } // namespace
 
+namespace {
+
+// What kyr5-cli evaluate gives for the two runs with the screen's settings and the adjustment
+// error's standard uncertainty UE in arc seconds.
+nlohmann::json Evaluated(const std::array<std::filesystem::path, 2>& runs, double uE) {
+    return nlohmann::json::parse(CommandOutput(
+        std::string(KYR5_CLI_BINARY) + " --json evaluate '" + runs[0].string() + "' '" +
+        runs[1].string() + "' --mode squareness --method least-squares --noise off --adjustment " +
+        std::to_string(kOpticAsec) + " --adjustment-u " + std::to_string(uE)));
+}
+
+// The expanded uncertainty (µm/m) shown behind the squareness error; NaN when none shows.
+double ShownU(TSquareness* frame) {
+    const auto match = QRegularExpression(QStringLiteral("\u00b1 ([0-9,]+) [µμ]m/m \\(k = 2\\)$"))
+                           .match(frame->DataLabel->text());
+    return match.hasMatch() ? Number(match.captured(1)) : std::nan("");
+}
+
+} // namespace
+
 class TSquarenessScreenTest final : public TSimulatedWindowTest {
     Q_OBJECT
 
@@ -123,6 +144,9 @@ private:
     void MeasureTravel(TSquareness* frame, double travelStartMs, int run);
     void SaveScreenshots(TSquareness* frame);
     void ReportAgreesWithTheCommandLine(TSquareness* frame, double perMetre);
+    void AdjustmentUncertaintyAddsInQuadrature(TSquareness* frame);
+    // Saves both runs into Folder by the screen's save buttons; their paths.
+    std::array<std::filesystem::path, 2> SaveRuns(TSquareness* frame, const QTemporaryDir& folder);
 };
 
 void TSquarenessScreenTest::StartWindow(bool beamLostInSecondTravel) {
@@ -258,7 +282,8 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     // The result: the angle in degrees and the squareness error in um/m; over 300 mm with
     // 0.4 um of noise the two least-squares slopes are known to about 0.1".
     const QRegularExpression result(
-        QStringLiteral("Angle between the axes: ([0-9,]+) ° , (-?[0-9,]+) [µμ]m/m"));
+        QStringLiteral("Angle between the axes: ([0-9,]+) ° , (-?[0-9,]+) (?:\u00b1 [0-9,]+ )?"
+                       "[µμ]m/m"));
     QTRY_VERIFY2(result.match(frame->DataLabel->text()).hasMatch(),
                  qPrintable(frame->DataLabel->text()));
     const auto match = result.match(frame->DataLabel->text());
@@ -273,11 +298,7 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     // Sxx = 301 (301^2 - 1) / 12 mm^2, each u = s / sqrt(Sxx); with s = 0.4 um that is
     // U = 2 sqrt(2) s / sqrt(Sxx) = 0.75 um/m. The scatter estimated from the readings (the
     // detector's whole-micrometre steps add to it) may lie between 0.32 and 0.64 um.
-    const auto uMatch =
-        QRegularExpression(QStringLiteral("m/m \u00b1 ([0-9,]+) [µμ]m/m \\(k = 2\\)$"))
-            .match(frame->DataLabel->text());
-    QVERIFY2(uMatch.hasMatch(), qPrintable(frame->DataLabel->text()));
-    const double shownU = Number(uMatch.captured(1));
+    const double shownU = ShownU(frame);
     const double perSigmaUm =
         2.0 * std::sqrt(2.0) / std::sqrt(301.0 * (301.0 * 301.0 - 1) / 12.0) * 1e3;
     QVERIFY2(shownU > 0.32 * perSigmaUm && shownU < 0.64 * perSigmaUm,
@@ -286,6 +307,10 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
     QCOMPARE(frame->SecondAxis->PointCount(), 301);
     QVERIFY(frame->Yangles->text().contains(QStringLiteral("First serie")));
     ReportAgreesWithTheCommandLine(frame, perMetre);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    AdjustmentUncertaintyAddsInQuadrature(frame);
     if (QTest::currentTestFailed()) {
         return;
     }
@@ -331,21 +356,75 @@ void TSquarenessScreenTest::twoTravelsShowTheAngleBetweenTheAxes() {
 // Both runs saved; kyr5-cli evaluate gives the same squareness for the two files (with the
 // adjustment entered and no smoothing, as on the screen), and the report made on the
 // screen's report tab shows that figure and the typed serial number.
-void TSquarenessScreenTest::ReportAgreesWithTheCommandLine(TSquareness* frame, double perMetre) {
-    QTemporaryDir folder;
-    std::filesystem::path runs[2];
+std::array<std::filesystem::path, 2> TSquarenessScreenTest::SaveRuns(TSquareness* frame,
+                                                                     const QTemporaryDir& folder) {
+    std::array<std::filesystem::path, 2> runs;
     QToolButton* saveButtons[2] = {frame->PngSpeedButton2, frame->PngSpeedButton4};
     for (int run = 0; run < 2; ++run) {
         runs[run] =
             QDir(folder.path()).filePath(QStringLiteral("run%1.kyr4").arg(run)).toStdString();
         FNextFile = runs[run];
         QTest::mouseClick(saveButtons[run], Qt::LeftButton);
-        QVERIFY(std::filesystem::exists(runs[run]));
     }
-    const nlohmann::json evaluated = nlohmann::json::parse(CommandOutput(
-        std::string(KYR5_CLI_BINARY) + " --json evaluate '" + runs[0].string() + "' '" +
-        runs[1].string() + "' --mode squareness --method least-squares --noise off --adjustment " +
-        std::to_string(kOpticAsec)));
+    return runs;
+}
+
+// The standard uncertainty u(E) of the adjustment error entered in the settings adds to the
+// angle's in quadrature: U = 2 sqrt(u0^2 + u(E)^2), u0 from the two slopes. The screen shows
+// what kyr5-cli evaluate --adjustment-u gives for the same runs, before and after.
+void TSquarenessScreenTest::AdjustmentUncertaintyAddsInQuadrature(TSquareness* frame) {
+    QTemporaryDir folder;
+    const auto runs = SaveRuns(frame, folder);
+    TSquarenessController& controller = frame->View().Controller();
+    QCOMPARE(controller.SquarenessAdjustmentUncertainty(), 0.0);
+    const double before = Evaluated(runs, 0.0)["error_um_per_m_u_k2"].get<double>();
+    QVERIFY2(std::abs(ShownU(frame) - before) < 0.0006, qPrintable(frame->DataLabel->text()));
+
+    constexpr double kUE = 0.2; // arc seconds, about twice the slopes' own
+    HandleNextModal([](QDialog* dialog) {
+        auto* form = qobject_cast<TTheSquarenessSettingsForm*>(dialog);
+        if (form == nullptr) {
+            return;
+        }
+        QCOMPARE(form->edtAdjustmentUncertainty->value(), 0.0);
+        QVERIFY(!form->edtAdjustmentUncertainty->accessibleName().isEmpty());
+        form->edtAdjustmentUncertainty->setValue(kUE);
+        const QString shots = qEnvironmentVariable("KYR5_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            form->grab().save(shots + QStringLiteral("/squareness-settings.png"));
+        }
+        QTest::mouseClick(form->btnApply, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->PngBitBtn1, Qt::LeftButton);
+    QCOMPARE(controller.SquarenessAdjustmentUncertainty(), kUE);
+    const double uE = kUE * kMicrometresPerMetrePerAsec;
+    const double expected = 2.0 * std::sqrt(before * before / 4.0 + uE * uE);
+    QTRY_VERIFY2(std::abs(ShownU(frame) - expected) < 0.0006, qPrintable(frame->DataLabel->text()));
+    // Not the plain sum, nor u(E) alone: the slopes' share is large enough to tell.
+    QVERIFY(std::abs(expected - (before + 2.0 * uE)) > 0.1);
+    QVERIFY(std::abs(expected - 2.0 * uE) > 0.01);
+    const double cli = Evaluated(runs, kUE)["error_um_per_m_u_k2"].get<double>();
+    QVERIFY2(std::abs(ShownU(frame) - cli) < 0.0006,
+             qPrintable(QStringLiteral("%1 / %2").arg(frame->DataLabel->text()).arg(cli)));
+
+    // Back to none, so that what follows sees the slopes' uncertainty alone.
+    HandleNextModal([](QDialog* dialog) {
+        if (auto* form = qobject_cast<TTheSquarenessSettingsForm*>(dialog)) {
+            form->edtAdjustmentUncertainty->setValue(0.0);
+            QTest::mouseClick(form->btnApply, Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(frame->PngBitBtn1, Qt::LeftButton);
+    QTRY_VERIFY2(std::abs(ShownU(frame) - before) < 0.0006, qPrintable(frame->DataLabel->text()));
+}
+
+void TSquarenessScreenTest::ReportAgreesWithTheCommandLine(TSquareness* frame, double perMetre) {
+    QTemporaryDir folder;
+    const auto runs = SaveRuns(frame, folder);
+    for (const auto& run : runs) {
+        QVERIFY(std::filesystem::exists(run));
+    }
+    const nlohmann::json evaluated = Evaluated(runs, 0.0);
     const double cliPerMetre =
         evaluated["error_arcsec"].get<double>() * kMicrometresPerMetrePerAsec;
     // The screen shows three decimals.

@@ -259,6 +259,7 @@ void TStraightnessScreenTest::semiAutomaticRunShowsWhatTheEvaluationGivesAndTheI
         const double shownU = uMatch.captured(plane + 1).replace(',', '.').toDouble();
         const double expectedU = 2.0 * u[static_cast<std::size_t>(plane)].Straightness * 1000;
         QVERIFY2(std::abs(shownU - expectedU) < 0.051, qPrintable(uText));
+        QVERIFY2(shownU > 0.0, qPrintable(uText)); // two digits of U, never a bare 0,0
         QVERIFY2(expectedU > 0.0 && expectedU < 10.0, qPrintable(uText));
     }
     SaveScreenshots(frame);

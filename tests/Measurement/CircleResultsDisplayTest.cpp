@@ -25,6 +25,7 @@ struct TSeriesValues {
     double Min = 0, Max = 0;
     double XCenter = 0, YCenter = 0, Z = 0, Range = 0;
     bool HasPoints = true;
+    double XCenterU = 0, YCenterU = 0; // standard uncertainties of the centre
 };
 
 TSeriesDataList MakeSeries(const std::vector<TSeriesValues>& AllValues) {
@@ -38,6 +39,8 @@ TSeriesDataList MakeSeries(const std::vector<TSeriesValues>& AllValues) {
         Series->YCenter = Values.YCenter;
         Series->Z = Values.Z;
         Series->SetAbsoluteDeviationSmoothed(Values.Range);
+        Series->XCenterUncertainty = Values.XCenterU;
+        Series->YCenterUncertainty = Values.YCenterU;
         if (Values.HasPoints)
             Series->PointListXYZ().emplace_back(1.0, 0.0, Values.Z);
         List.push_back(std::move(Series));
@@ -239,17 +242,29 @@ TEST_F(CircleResultsDisplayTest, RelativeTrajectoryOfOnePointDrawsNothing) {
 
 TEST_F(CircleResultsDisplayTest, ResultGridHasTheTranslatedHeaderAndOneRowPerSeries) {
     SetDecimalSeparator(',');
-    const TSeriesDataList Series =
-        MakeSeries({{.XCenter = 0.0125, .YCenter = -0.003, .Z = 150.0, .Range = 0.0042},
-                    {.XCenter = 0.0, .YCenter = 0.0011, .Z = -20.5, .Range = 0.0}});
+    // Each centre coordinate as "value ± U", U twice the standard uncertainty with two
+    // significant digits, the value to U's last decimal but never fewer than the column's one.
+    const TSeriesDataList Series = MakeSeries({{.XCenter = 0.0125,
+                                                .YCenter = -0.003,
+                                                .Z = 150.0,
+                                                .Range = 0.0042,
+                                                .XCenterU = 0.00035,
+                                                .YCenterU = 0.0012},
+                                               {.XCenter = 0.0, .YCenter = 0.0011, .Z = -20.5}});
     const TTextGrid Grid = ResultGrid(Series, Axial, English);
     const TTextGrid Expected = {
-        {"Nr", "Tool position [mm]", "Tool axis 1 error [\u00B5m]", "Tool axis 2 error [\u00B5m]",
-         "Circular deviation [\u00B5m]"},
-        {"1", "150,0000", "12,5", "-3,0", "4,2"},
-        {"2", "-20,5000", "0,0", "1,1", "0,0"},
+        {"Nr", "Tool position [mm]", "Tool axis 1 error [\u00B5m]\n\u00B1 U (k = 2)",
+         "Tool axis 2 error [\u00B5m]\n\u00B1 U (k = 2)", "Circular deviation [\u00B5m]"},
+        {"1", "150,0000", "12,50 \u00B1 0,70", "-3,0 \u00B1 2,4", "4,2"},
+        {"2", "-20,5000", "0,0 \u00B1 0,0", "1,1 \u00B1 0,0", "0,0"},
     };
     EXPECT_EQ(Grid, Expected);
+    // The circular screen's data are micrometres already; a small U gets its own decimals.
+    const TSeriesDataList Micro =
+        MakeSeries({{.XCenter = 3.0, .YCenter = 1.23456, .XCenterU = 0.25, .YCenterU = 0.0021}});
+    EXPECT_EQ(ResultGrid(Micro, Circular, English)[1],
+              (std::vector<std::string>{"1", "0,000", "3,00 \u00B1 0,50", "1,2346 \u00B1 0,0042",
+                                        "0,0"}));
 }
 
 TEST_F(CircleResultsDisplayTest, ResultLabelWritesTiltsInMillimetresPerMetreWithThreeDecimals) {
@@ -257,13 +272,33 @@ TEST_F(CircleResultsDisplayTest, ResultLabelWritesTiltsInMillimetresPerMetreWith
     // The micrometre converter's extended table would give mm/m four decimals; the label
     // keeps three.
     Micrometres.SetExtendedPrecision(true);
-    const TCircleTilts Tilts{0.002, -0.0005, std::atan(0.0012346)};
+    const TCircleTilts Tilts{0.002, -0.0005, std::atan(0.0012346), {}, {}, {}};
     const std::string Plain = "Total error 2,000 mm/m\nTool axis 1 error -0,500 mm/m\nTool axis 2 "
                               "error 1,235 mm/m";
     EXPECT_EQ(ResultLabelText(Tilts, false, Circular, English), Plain);
     EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English), Plain);
     EXPECT_EQ(ResultLabelText(Tilts, true, Circular, English),
               Plain + "\nAveraging applied: Y scaled to the X extent");
+}
+
+// Each tilt with its expanded uncertainty: U = 2 u (1 + tan^2 t) x 1000 in mm/m, as
+// "value ± U mm/m (k = 2)" with two digits of U; the same in another slope unit. Without
+// uncertainties the tilts stand alone.
+TEST_F(CircleResultsDisplayTest, ResultLabelPutsTheExpandedUncertaintyBesideEachTilt) {
+    SetDecimalSeparator(',');
+    TCircleTilts Tilts{0.002, -0.0005, std::atan(0.5), 1e-4, 2.5e-6, 2e-4};
+    EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English),
+              "Total error 2,000 \u00B1 0,200 mm/m (k = 2)\n"
+              "Tool axis 1 error -0,5000 \u00B1 0,0050 mm/m (k = 2)\n"
+              "Tool axis 2 error 500,000 \u00B1 0,500 mm/m (k = 2)");
+    EXPECT_NEAR(TiltUncertaintyMmPerM(std::atan(0.5), 2e-4), 0.5, 1e-12);
+    const TCircleDisplayUnits PerMetre{&Millimetres, TUnit::_mm, TUnit::_um, TUnit::_umPerM};
+    const std::string Text = ResultLabelText(Tilts, false, PerMetre, English);
+    const std::string PerM = Millimetres.UnitToStr(TUnit::_umPerM);
+    EXPECT_EQ(Text.substr(0, Text.find('\n')),
+              "Total error 2000,003 \u00B1 200,001 " + PerM + " (k = 2)");
+    Tilts.TotalU = Tilts.XU = Tilts.YU = std::nullopt;
+    EXPECT_EQ(ResultLabelText(Tilts, false, Axial, English).find("\u00B1"), std::string::npos);
 }
 
 TEST_F(CircleResultsDisplayTest, ErrorZoneHoldsTheExtremesAtEachIndexOnTheFirstSeriesAngles) {

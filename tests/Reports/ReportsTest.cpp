@@ -165,6 +165,66 @@ TEST_F(ReportAssemblyTest, AxialWithAllSeriesHiddenHasTableButNoChartPicture) {
     EXPECT_EQ(std::count(keys.begin(), keys.end(), ReportPicture::AllSeries), 1);
 }
 
+// The text of a table cell, by band, 1-based row (0: header) and 1-based column.
+std::string CellText(const TReportDocument& Doc, const std::string& Name) {
+    for (const TReportPage& page : Doc.Pages)
+        for (const TReportItem& item : page.Items)
+            if (item.Name == Name)
+                return item.Text;
+    return "(no cell " + Name + ")";
+}
+
+// The axial and circular tables show each centre as "value ± U" (two digits of U, the value
+// to the same decimal, never fewer than the table's one), the header saying so on a second
+// line; the tilts carry theirs where the evaluation gave them.
+TEST_F(ReportAssemblyTest, CircleReportsShowTheUncertaintyOfCentresAndTilts) {
+    TReportAssembly assembly(Templates, Settings);
+    TCircleReportData data = Axial(2);
+    data.Rows[1].XCenterU = 0.0007;
+    data.Rows[1].YCenterU = 0.0024;
+    data.SlopeRad = 0.002;
+    data.XSlopeRad = -0.0005;
+    data.YSlopeRad = 0.0019;
+    data.SlopeURad = 1e-4;
+    data.XSlopeURad = 2.5e-5;
+    data.YSlopeURad = 5e-5;
+    const TReportDocument axial = assembly.AssembleAxialReport(data);
+    const std::vector<std::pair<std::string, std::string>> axialCells = {
+        {"TableObject1.0.2", "X [µm]\r\n± U (k = 2)"},
+        {"TableObject1.0.3", "Y [µm]\r\n± U (k = 2)"},
+        {"TableObject1.0.4", "Circular deviation [µm]"},
+        {"TableObject1.2.2", "2.00 ± 0.70"},
+        {"TableObject1.2.3", "-4.0 ± 2.4"},
+        {"TableObject1.1.2", "1.0 ± 0.0"},
+        {"TableObject1.2.4", "0.5"}};
+    for (const auto& [name, text] : axialCells)
+        EXPECT_EQ(CellText(axial, name), text) << name;
+    const std::string mmPerM = Mm.UnitToStr(TUnit::_mmPerM);
+    const std::string page = axial.PageText(0);
+    EXPECT_NE(page.find("Axial error: 2.000 ± 0.200 " + mmPerM + " (k = 2)"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("X error: -0.500 ± 0.050 " + mmPerM + " (k = 2)"), std::string::npos)
+        << page;
+
+    data.Circular = true;
+    data.Rows[1].XCenter = 12345.678; // micrometres, thousands grouped
+    data.Rows[1].XCenterU = 0.42;
+    const TReportDocument circular = assembly.AssembleCircularReport(data);
+    EXPECT_EQ(CellText(circular, "ResultTable.0.3"), "Tool axis 1 error [µm]\r\n± U (k = 2)");
+    EXPECT_EQ(CellText(circular, "ResultTable.0.4"), "Tool axis 2 error [µm]\r\n± U (k = 2)");
+    EXPECT_EQ(CellText(circular, "ResultTable.2.3"), "12,345.68 ± 0.42");
+    std::string text;
+    for (std::size_t p = 0; p < circular.Pages.size(); ++p)
+        text += circular.PageText(p);
+    EXPECT_NE(text.find("Tool axis 2 error 1.900 ± 0.100 mm/m (k = 2)"), std::string::npos) << text;
+
+    // No uncertainty of the tilts: the figures alone.
+    data.SlopeURad = data.XSlopeURad = data.YSlopeURad = std::nullopt;
+    data.Circular = false;
+    EXPECT_EQ(assembly.AssembleAxialReport(data).PageText(0).find(mmPerM + " ±"),
+              std::string::npos);
+}
+
 TEST_F(ReportAssemblyTest, LogoOnlyWhenTheFileExists) {
     test::TTempFolder folder;
     const auto logo = folder.Path() / "logo.png";
@@ -225,7 +285,8 @@ TEST_F(ReportAssemblyTest, ProfileResultsShowTheirUncertainty) {
     const TReportDocument doc = assembly.AssembleStraightnessReport(data);
     for (std::size_t p = 0; p < doc.Pages.size(); ++p)
         text += doc.PageText(p);
-    EXPECT_NE(text.find("X: straightness 3.2 µm ± 1.1 µm (k = 2), slope 0.012 mm/m ± 0.004 mm/m "
+    // U with two digits, the value to the same decimal, never fewer decimals than usual.
+    EXPECT_NE(text.find("X: straightness 3.2 ± 1.1 µm (k = 2), slope 0.0120 ± 0.0040 mm/m "
                         "(k = 2)"),
               std::string::npos)
         << text;
@@ -237,7 +298,9 @@ TEST_F(ReportAssemblyTest, ProfileResultsShowTheirUncertainty) {
     square.AlphaAsec = 324001.5;
     square.AlphaUAsec = 0.6;
     const TReportDocument sq = assembly.AssembleSquarenessReport(square);
-    EXPECT_NE(sq.PageText(1).find("± 0.6"), std::string::npos) << sq.PageText(1);
+    const std::string asec = Mm.UnitToStr(TUnit::_asec);
+    EXPECT_NE(sq.PageText(1).find("324001.50 ± 0.60 " + asec + " (k = 2)"), std::string::npos)
+        << sq.PageText(1);
 }
 
 } // namespace

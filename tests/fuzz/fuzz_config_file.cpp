@@ -35,7 +35,9 @@ bool SameNumbers(const TGlobalConfig& A, const TGlobalConfig& B) {
            A.TemperatureDisplayUnit() == B.TemperatureDisplayUnit() &&
            A.PressureDisplayUnit() == B.PressureDisplayUnit() && A.Averaging() == B.Averaging() &&
            std::bit_cast<std::uint64_t>(A.EtalonAngle()) ==
-               std::bit_cast<std::uint64_t>(B.EtalonAngle());
+               std::bit_cast<std::uint64_t>(B.EtalonAngle()) &&
+           std::bit_cast<std::uint64_t>(A.EtalonAngleUncertainty()) ==
+               std::bit_cast<std::uint64_t>(B.EtalonAngleUncertainty());
 }
 
 } // namespace

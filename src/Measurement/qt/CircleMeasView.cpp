@@ -262,6 +262,9 @@ void TCircleMeasView::DrawResultGrid(const TSeriesDataList& series) {
         }
     }
     table->resizeColumnsToContents();
+    if (table->rowCount() > 0) {
+        table->resizeRowToContents(0); // the centre headers have a second line
+    }
     for (int column = 0; column < table->columnCount(); ++column) {
         table->setColumnWidth(column, table->columnWidth(column) + 10);
     }
@@ -276,11 +279,7 @@ void TCircleMeasView::DrawResultLabel() {
         FFrame.lblResult->clear();
         return;
     }
-    const TCircleErrorMeasurement& circle = controller.CircleErrorController();
-    TCircleTilts tilts;
-    tilts.TotalRadians = circle.SlopeInRadians();
-    tilts.XRadians = circle.XSlopeInRadians();
-    tilts.YRadians = circle.YSlopeInRadians();
+    const TCircleTilts tilts = CircleTilts(controller.CircleErrorController());
     FFrame.lblResult->setText(ToQ(
         ResultLabelText(tilts, controller.IsAveragingApplied(), Units(), *FFrame.Context().Lang)));
     TFontLabelScaler scaler;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QValueAxis>
 
+#include "Evaluation/Uncertainty.h"
+#include "Measurement/CircleResultsDisplay.h"
 #include "Measurement/CircleSeriesController.h"
 #include "Measurement/qt/CentresChart.h"
 #include "Measurement/qt/CircleMeasurementFrame.h"
@@ -58,12 +60,10 @@ TReportInput TCircleReportSource::Input(const TReportSettings&) {
     data.Method = std::max(0, FScreen.rgMethodChoice1->ItemIndex());
     data.SeriesNumber = static_cast<int>(series.size());
     for (const auto& s : series)
-        data.Rows.push_back(
-            {s->Z, s->XCenter, s->YCenter, s->AbsoluteDeviationSmoothed(), s->IsValid()});
-    const TCircleErrorMeasurement& circle = controller.CircleErrorController();
-    data.SlopeRad = circle.SlopeInRadians();
-    data.XSlopeRad = circle.XSlopeInRadians();
-    data.YSlopeRad = circle.YSlopeInRadians();
+        data.Rows.push_back({s->Z, s->XCenter, s->YCenter, s->AbsoluteDeviationSmoothed(),
+                             s->IsValid(), ExpandedUncertainty(s->XCenterUncertainty),
+                             ExpandedUncertainty(s->YCenterUncertainty)});
+    data.SetTilts(CircleTilts(controller.CircleErrorController()));
     data.AveragingApplied = controller.IsAveragingApplied();
     // The all-series chart (zero circle and measured series) goes in when it holds more
     // than three series and one after the first is shown.

@@ -105,6 +105,11 @@ void TSettingsForm::Translate() {
     EtaAngleLabel->setText(QString::fromStdString(
         Format("%s [%s]", Tr("angleCoef", "Right angle coef.").toStdString().c_str(),
                asec.toStdString().c_str())));
+    EtaAngleUncertaintyLabel->setText(Tr("angleCoefUncertainty", "Standard uncertainty u") +
+                                      QStringLiteral(" [") + asec + QStringLiteral("]"));
+    EtaAngleUncertainty->setAccessibleName(
+        Tr("angleCoefUncertaintyName", "Standard uncertainty of the right angle coefficient") +
+        QStringLiteral(" [") + asec + QStringLiteral("]"));
 }
 
 void TSettingsForm::showEvent(QShowEvent* event) {
@@ -117,6 +122,7 @@ void TSettingsForm::showEvent(QShowEvent* event) {
     FillLanguages();
     const TGlobalConfig& config = *FContext.Config;
     EtaAngle->setValue(config.EtalonAngle());
+    EtaAngleUncertainty->setValue(config.EtalonAngleUncertainty());
     edtLogoPath->setText(QString::fromStdString(config.LogoPath()));
     ShowLogo(edtLogoPath->text());
     lblPath->setText(Tr("Image", "Image") + QStringLiteral(" (485x163)"));
@@ -329,6 +335,7 @@ void TSettingsForm::Accept() {
         config.SetAveraging(kAveragingCounts[item]);
     }
     config.SetEtalonAngle(EtaAngle->value());
+    config.SetEtalonAngleUncertainty(EtaAngleUncertainty->value());
     if (FContext.DetectorConnection->CheckConnection()) {
         FContext.Detector->FXYData.SendStartStreamDataFrame(kStreamSampleRate,
                                                             static_cast<int>(config.Averaging()));

@@ -119,6 +119,8 @@ public:
     QComboBox* AvgMeasure;
     QLabel* EtaAngleLabel;
     QDoubleSpinBox* EtaAngle;
+    QLabel* EtaAngleUncertaintyLabel;
+    QDoubleSpinBox* EtaAngleUncertainty;
     QWidget* Connection;
     QGroupBox* grpDetectorConnection;
     QListWidget* DetectorList;

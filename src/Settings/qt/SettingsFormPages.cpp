@@ -170,8 +170,19 @@ void TSettingsForm::BuildSettingsPage() {
     EtaAngle->setSingleStep(1);
     EtaAngle->setRange(-1e6, 1e6);
     EtaAngle->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The standard uncertainty of the right-angle coefficient, for the squareness angle's
+    // uncertainty.
+    EtaAngleUncertaintyLabel = new QLabel(Settings);
+    EtaAngleUncertaintyLabel->setObjectName(QStringLiteral("EtaAngleUncertaintyLabel"));
+    EtaAngleUncertainty = new QDoubleSpinBox(Settings);
+    EtaAngleUncertainty->setObjectName(QStringLiteral("EtaAngleUncertainty"));
+    EtaAngleUncertainty->setDecimals(2);
+    EtaAngleUncertainty->setRange(0, 3600);
+    EtaAngleUncertainty->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    EtaAngleUncertaintyLabel->setBuddy(EtaAngleUncertainty);
     form->addRow(avgLabel, AvgMeasure);
     form->addRow(EtaAngleLabel, EtaAngle);
+    form->addRow(EtaAngleUncertaintyLabel, EtaAngleUncertainty);
 }
 
 void TSettingsForm::BuildConnectionPage() {

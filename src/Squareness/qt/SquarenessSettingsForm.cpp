@@ -68,6 +68,18 @@ TTheSquarenessSettingsForm::TTheSquarenessSettingsForm(const TLang& lang,
     edtAdjustmentError->setDecimals(2);
     lblAdjustmentError->setBuddy(edtAdjustmentError);
     averaging->addWidget(edtAdjustmentError, 1, 1, Qt::AlignTop);
+    // The adjustment error's standard uncertainty, taken into the angle's uncertainty.
+    auto* uncertainty = new QVBoxLayout;
+    lblAdjustmentUncertainty = new QLabel(this);
+    uncertainty->addWidget(lblAdjustmentUncertainty);
+    edtAdjustmentUncertainty = new QDoubleSpinBox(this);
+    edtAdjustmentUncertainty->setObjectName(QStringLiteral("edtAdjustmentUncertainty"));
+    edtAdjustmentUncertainty->setRange(0, 3600);
+    edtAdjustmentUncertainty->setDecimals(2);
+    lblAdjustmentUncertainty->setBuddy(edtAdjustmentUncertainty);
+    uncertainty->addWidget(edtAdjustmentUncertainty);
+    uncertainty->addStretch(1);
+    averaging->addLayout(uncertainty, 0, 2, 2, 1);
     layout->addLayout(averaging);
 
     auto* buttons = new QHBoxLayout;
@@ -114,6 +126,9 @@ void TTheSquarenessSettingsForm::Translate() {
     lblAdjustmentError->setText(Tr("AdjustmentError", "Adjustment Error") + QStringLiteral(" [") +
                                 QString::fromStdString(FConverter.UnitToStr(TUnit::_asec)) +
                                 QStringLiteral("]"));
+    lblAdjustmentUncertainty->setText(
+        Tr("AdjustmentUncertainty", "Standard uncertainty u") + QStringLiteral(" [") +
+        QString::fromStdString(FConverter.UnitToStr(TUnit::_asec)) + QStringLiteral("]"));
     btnCoordinates->setText(Tr("Coordinates", "Coordinates"));
     btnCancel->setText(Tr("Cancel", "Cancel"));
     btnApply->setText(Tr("Apply", "Apply"));
@@ -125,7 +140,11 @@ void TTheSquarenessSettingsForm::Translate() {
     }
     edtAngle->setAccessibleName(rgRelation->Item(2)->text());
     edtAdjustmentError->setAccessibleName(lblAdjustmentError->text());
-    for (QDoubleSpinBox* spin : {edtAngle, edtAdjustmentError}) {
+    edtAdjustmentUncertainty->setAccessibleName(
+        Tr("AdjustmentErrorUncertainty", "Standard uncertainty of the adjustment error") +
+        QStringLiteral(" [") + QString::fromStdString(FConverter.UnitToStr(TUnit::_asec)) +
+        QStringLiteral("]"));
+    for (QDoubleSpinBox* spin : {edtAngle, edtAdjustmentError, edtAdjustmentUncertainty}) {
         for (QLineEdit* edit : spin->findChildren<QLineEdit*>()) {
             edit->setAccessibleName(spin->accessibleName());
         }
@@ -147,12 +166,14 @@ void TTheSquarenessSettingsForm::forwardDeclarations(TSquarenessSettings& settin
     rgAveragingType->setEnabled(settings.FavgrEn);
     rgAveragingType->SetItemIndex(static_cast<int>(settings.FavrgType));
     edtAdjustmentError->setValue(FConverter.ConvertAngle(TUnit::_asec, settings.FadjErro));
+    edtAdjustmentUncertainty->setValue(FConverter.ConvertAngle(TUnit::_asec, settings.FadjErroU));
     Translate();
 }
 
 void TTheSquarenessSettingsForm::showEvent(QShowEvent* event) {
     rgMethodChoice->Item(kRawDataItem)->setEnabled(false);
     edtAdjustmentError->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtAdjustmentUncertainty->setButtonSymbols(QAbstractSpinBox::NoButtons);
     QDialog::showEvent(event);
 }
 
@@ -168,6 +189,8 @@ void TTheSquarenessSettingsForm::Apply() {
     Fsettings->FavrgType = static_cast<TairAlpha>(std::max(0, rgAveragingType->ItemIndex()));
     Fsettings->FadjErro =
         FConverter.ConvertAngleToMainUnit(TUnit::_asec, edtAdjustmentError->value());
+    Fsettings->FadjErroU =
+        FConverter.ConvertAngleToMainUnit(TUnit::_asec, edtAdjustmentUncertainty->value());
     ApplySetttings();
     accept();
 }

@@ -41,6 +41,8 @@ public:
     TRadioGroup* rgAveragingType = nullptr;
     QLabel* lblAdjustmentError = nullptr;
     QDoubleSpinBox* edtAdjustmentError = nullptr; // arc seconds
+    QLabel* lblAdjustmentUncertainty = nullptr;
+    QDoubleSpinBox* edtAdjustmentUncertainty = nullptr; // arc seconds, standard uncertainty
     QPushButton* btnCoordinates = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;

@@ -53,7 +53,10 @@ TSquarenessView::TSquarenessView(TSquareness& parent) : FParent(parent) {
     FController = std::make_unique<TSquarenessController>(
         this, context.Devices, context.Config != nullptr ? context.Config->EtalonAngle() : 0.0);
     // The dialog shows the adjustment error in force.
+    if (context.Config != nullptr)
+        FController->SetSquarenessAdjustmentUncertainty(context.Config->EtalonAngleUncertainty());
     FController->Settings().FadjErro = FController->SquarenessAdjustmentError();
+    FController->Settings().FadjErroU = FController->SquarenessAdjustmentUncertainty();
     FRedraw = new TCoalescedRedraw([this] { Draw(); }, this);
     if (context.Config != nullptr) {
         context.Config->AddObserver(this);
@@ -185,18 +188,16 @@ bool TSquarenessView::ShowResult() {
     const TUnit slope = context.Config->UnitSystem() == TUnitSystem::_imperial ? TUnit::_milsPerInch
                                                                                : TUnit::_umPerM;
     const double errorRad = (result.Angle() - kRightAngleAsec) * kRadPerAsec;
-    // The squareness error's expanded uncertainty (k = 2) behind it, in the same unit.
-    const QString uncertainty =
+    // The squareness error as "value ± U unit (k = 2)" with its expanded uncertainty.
+    const std::string error =
         result.Uncertainty.Valid
-            ? QStringLiteral(" \u00b1 %1 (k = 2)")
-                  .arg(ToQ(converter.angularErrorPerDistanceAndUnitToStr(
-                      slope, ExpandedUncertainty(result.Uncertainty.Angle) * kRadPerAsec)))
-            : QString();
-    ShowStatus(QStringLiteral("%1: %2 , %3%4")
+            ? converter.angularErrorPerDistanceWithUncertaintyToStr(
+                  slope, errorRad, ExpandedUncertainty(result.Uncertainty.Angle) * kRadPerAsec) +
+                  " " + converter.UnitToStr(slope) + " (k = 2)"
+            : converter.angularErrorPerDistanceAndUnitToStr(slope, errorRad);
+    ShowStatus(QStringLiteral("%1: %2 , %3")
                    .arg(Tr("SquarenessError", "Angle between the axes"),
-                        AngleText(converter, angle, result.Angle()),
-                        ToQ(converter.angularErrorPerDistanceAndUnitToStr(slope, errorRad)),
-                        uncertainty),
+                        AngleText(converter, angle, result.Angle()), ToQ(error)),
                kResultPointSize);
     FParent.Yangles->setText(
         QStringLiteral("%1: %2\n%3: %4")
@@ -374,6 +375,7 @@ void TSquarenessView::updateSettings() {
         FavarLevel = settings.FavrgType;
         ToggleAvaraging(settings.FavgrEn);
         SetSquarenessAdjustmentError(settings.FadjErro);
+        FController->SetSquarenessAdjustmentUncertainty(settings.FadjErroU);
     };
     form.exec();
     FController->updateSettings();

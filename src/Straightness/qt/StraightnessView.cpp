@@ -15,6 +15,7 @@
 #include "Common/qt/CoalescedRedraw.h"
 #include "Common/qt/QtText.h"
 #include "Connection/ConnectionGlobal/Connection.h"
+#include "Converter/UncertaintyText.h"
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Device/qt/ConnectionNotEstablishedForm.h"
@@ -212,11 +213,15 @@ void TStraightnessView::ShowUncertainty(TUnit unit) {
         FPresenter.lblResultUncertainty->clear();
         return;
     }
+    // Two significant digits of U, at least the unit's usual decimals (UncertaintyText.h).
+    const auto Text = [&](const TProfileUncertainty& Plane) {
+        return ToQ(UncertaintyAlone(
+            c.Converter->ConvertDistance(unit, ExpandedUncertainty(Plane.Straightness)),
+            c.Converter->GetPrecision(unit)));
+    };
     FPresenter.lblResultUncertainty->setText(
         QStringLiteral("%1: X %2  Y %3 [%4]")
-            .arg(Tr("UncertaintyResult", "Uncertainty \xc2\xb1 U (k = 2)"),
-                 ToQ(c.Converter->DistanceToStr(unit, ExpandedUncertainty(u[0].Straightness))),
-                 ToQ(c.Converter->DistanceToStr(unit, ExpandedUncertainty(u[1].Straightness))),
+            .arg(Tr("UncertaintyResult", "Uncertainty \xc2\xb1 U (k = 2)"), Text(u[0]), Text(u[1]),
                  ToQ(c.Converter->UnitToStr(unit))));
 }
 
