@@ -12,6 +12,9 @@ namespace kyr5 {
 
 namespace {
 
+// The detector's link is checked this often while measuring.
+constexpr std::uint32_t kConnectionCheckMs = 1000;
+
 // The point count of a timed capture: the travel time in tenths of a second, truncated.
 long long PlannedTimedPoints(const TMeasurementConfig& Config) {
     const double Seconds =
@@ -21,10 +24,22 @@ long long PlannedTimedPoints(const TMeasurementConfig& Config) {
     return static_cast<long long>(std::min(Points, kMaxPoints));
 }
 
+TMeasDevices DetectorOnly(T2D* Detector) {
+    TMeasDevices Devices;
+    Devices.Detector = Detector;
+    return Devices;
+}
+
 } // namespace
 
+TStraightnessController::TStraightnessController(const TMeasDevices& Devices,
+                                                 std::function<TDateTime()> Now)
+    : FDevices(Devices), FDetector(Devices.Detector), FNow(std::move(Now)),
+      FConnectionTimer(Devices.MainLoop, kConnectionCheckMs,
+                       [this] { CheckDetectorConnection(); }) {}
+
 TStraightnessController::TStraightnessController(T2D* Detector, std::function<TDateTime()> Now)
-    : FDetector(Detector), FNow(std::move(Now)) {}
+    : TStraightnessController(DetectorOnly(Detector), std::move(Now)) {}
 
 TStraightnessController::~TStraightnessController() {
     UnregisterFromDetector();
@@ -55,13 +70,35 @@ bool TStraightnessController::startMeasurement() {
                              : PlannedTimedPoints(FCaptureConfig);
         FisMeasuring = true;
     }
+    FConnectionLost = false;
+    FConnectionTimer.SetEnabled(true);
     NotifyAllObservers();
     return true;
 }
 
 void TStraightnessController::stopMeasurement() {
+    FConnectionTimer.SetEnabled(false);
     std::lock_guard Lock(FLock);
     FisMeasuring = false;
+}
+
+void TStraightnessController::CheckDetectorConnection() {
+    // A finished capture waits for the screen to stop it; its points are all in.
+    const auto Capturing = [this] {
+        return FisMeasuring.load() && FMeasurementState.load() != kStateFinished;
+    };
+    if (Capturing() && !DetectorLinkLost(FDevices))
+        return;
+    FConnectionTimer.SetEnabled(false);
+    {
+        std::lock_guard Lock(FLock);
+        if (!Capturing())
+            return; // the measurement ended otherwise
+        FisMeasuring = false;
+        FConnectionLost = true;
+    }
+    UnregisterFromDetector();
+    NotifyAllObservers();
 }
 
 void TStraightnessController::clearData() {

@@ -7,12 +7,14 @@
 #include <mutex>
 #include <vector>
 
+#include "Common/MainLoopTimer.h"
 #include "Common/Subject.h"
 #include "Converter/ConverterUnit1.h"
 #include "Device/XYData.h"
 #include "Evaluation/EvaluationError.h"
 #include "Evaluation/ProfileUncertainty.h"
 #include "Files/FileController.h"
+#include "Measurement/MeasDevices.h"
 #include "Records/DateTime.h"
 #include "Records/MeasurementConfig.h"
 #include "Records/MeasurementData.h"
@@ -32,6 +34,9 @@ class T2D;
 // Capture state (FMeasurementState), one step per beam position while measuring:
 // 0 prepare (series emptied, roll and time taken) -> 1 stamp (roll and date-time taken)
 // -> 2 capture -> 3 finished (the controller leaves the beam-position record).
+//
+// While measuring, the detector's link is checked each second on the main thread; a lost link
+// ends the measurement, keeps the points taken and marks the connection as the cause.
 //
 // Threads: Notify runs on the detector's receiving thread, every other operation on the
 // main thread. The capture takes its plan (the configuration) at startMeasurement, so the
@@ -56,7 +61,10 @@ public:
 
     // Detector may be absent (no samples then); when given it must outlive the controller,
     // which leaves its beam-position record on destruction. Now gives the local time for the
-    // stamps.
+    // stamps. Without a main loop the link is not checked.
+    explicit TStraightnessController(const TMeasDevices& Devices,
+                                     std::function<TDateTime()> Now = NowLocal);
+    // A controller without connection checks.
     explicit TStraightnessController(T2D* Detector, std::function<TDateTime()> Now = NowLocal);
     ~TStraightnessController() override;
     TStraightnessController(const TStraightnessController&) = delete;
@@ -107,6 +115,11 @@ public:
     void SetCapturePoint(bool Value) { FCapturePoint = Value; }
     bool CapturePoint() const { return FCapturePoint.load(); }
     bool isMeasuring() const { return FisMeasuring.load(); }
+    // Whether the last measurement ended because the detector's link was lost; cleared by a
+    // start.
+    bool ConnectionLost() const { return FConnectionLost.load(); }
+    // Main thread, each tick of the connection timer while measuring.
+    void CheckDetectorConnection();
     std::uint8_t MeasurementState() const { return FMeasurementState.load(); }
     // The screen sets the finished state after loading a file.
     void SetMeasurementState(std::uint8_t Value);
@@ -128,6 +141,7 @@ private:
     bool ReplaceData(TMeasurementData& Data, const TMeasurementConfig& Config);
     void CopyDataTo(TMeasurementData& Data) const;
 
+    const TMeasDevices FDevices;
     T2D* const FDetector;
     const std::function<TDateTime()> FNow;
     TUnitConverter1 FConverter;
@@ -141,6 +155,7 @@ private:
     int FManualPointIdx = 0;
     std::atomic<bool> FAutomaticMeasureStarted{false};
     std::atomic<bool> FisDataCleared{false};
+    std::atomic<bool> FConnectionLost{false};
 
     // Guards the capture: state steps, the series, the roll, the information, the index.
     mutable std::mutex FLock;
@@ -150,6 +165,8 @@ private:
     TStraightnessStartRefusal FStartRefusal = TStraightnessStartRefusal::_ssr_none;
     TEvaluationError FLastEvaluationError = TEvaluationError::_ee_none;
     std::vector<TProfileUncertainty> FFinishedUncertainty; // guarded by FLock
+    // Last: stopped before the rest goes.
+    TMainLoopTimer FConnectionTimer;
 };
 
 } // namespace kyr5

@@ -56,6 +56,8 @@
 #include "Squareness/qt/SquarenessView.h"
 #include "Straightness/StraightnessMeasController.h"
 #include "Straightness/qt/StraightnessAllFrame.h"
+#include "Straightness/qt/StraightnessFrame.h"
+#include "Straightness/qt/StraightnessView.h"
 #include "Support/PdfText.h"
 #include "Support/SimulatedCalibrationGrid.h"
 #include "Support/TestClock.h"
@@ -224,6 +226,8 @@ private slots:
     void faultStopsCleanlyKeepsTheDataAndReconnects();
     void straightnessSeries_data();
     void straightnessSeries();
+    void straightness_data();
+    void straightness();
     void squareness_data();
     void squareness();
     void calibration_data();
@@ -243,6 +247,8 @@ private:
     // The unit is back (plugged in, charged, the laser switched on again) and the operator
     // connects it on the connection panel.
     void Reconnect(TFault fault, double faultMs);
+    // Straightness: the start, the countdown ticked through, the capture under way.
+    void StartStraightness(TTStraightnessFrame* frame, double atMs);
     // Squareness: the start, the countdown ticked through, the run under way.
     void StartRun(TSquareness* frame, double atMs);
     // Calibration: service mode, the page, a 3 x 3 grid typed and started.
@@ -583,6 +589,103 @@ void TFaultMatrixTest::straightnessSeries() {
     QVERIFY(RunTo(again + 2000));
     QTest::mouseClick(frame->btnStartStop, Qt::LeftButton);
     QTRY_VERIFY(controller.MeasurementState() != _ms_measuring);
+    QVERIFY2(points() >= 15, qPrintable(QString::number(points())));
+    qInfo("points before %zu, after %zu, loaded %zu, after the reconnect %zu", before, after, after,
+          points());
+}
+
+void TFaultMatrixTest::straightness_data() {
+    // The capture skips positions without a beam and goes on when it is back; so the beam,
+    // the laser and corrupted bytes do not stop it. The operator stops it then.
+    const char* capturing = "Please wait till Measurement end";
+    AddRows({capturing, "Check connection", "Check connection", capturing, "Check connection",
+             capturing},
+            {false, true, true, false, true, false});
+}
+
+void TFaultMatrixTest::StartStraightness(TTStraightnessFrame* frame, double atMs) {
+    TStraightnessView& view = frame->View();
+    QVERIFY(RunTo(atMs));
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    QVERIFY(view.IsCountingDown());
+    view.SemiAutoTimer()->setInterval(std::chrono::hours(1)); // this test ticks it
+    for (int tick = 0; tick < 100; ++tick) {
+        view.OnCountdownTick();
+    }
+    QVERIFY(Barrier()); // the measuring stream is in force before the capture starts
+    view.OnCountdownTick();
+    QVERIFY(!view.IsCountingDown());
+    QVERIFY(view.Controller().isMeasuring());
+}
+
+// The main straightness screen, semi-automatic over 300 mm at 600 mm/min: ten points a
+// second once the countdown is through.
+void TFaultMatrixTest::straightness() {
+    QFETCH(TFault, fault);
+    QFETCH(QString, language);
+    QFETCH(QString, message);
+    QFETCH(bool, stops);
+
+    TMainForm::TOptions options;
+    ScriptStraightnessDialogs(options);
+    Start(LinearScenario("fault-matrix-straightness-main", fault, false), std::move(options),
+          language);
+    QTest::mouseClick(FForm->MethodChoice()->findChild<QToolButton*>("btnStraightness"),
+                      Qt::LeftButton);
+    TTStraightnessFrame* frame = FForm->StraightnessFrame();
+    QVERIFY(frame != nullptr);
+    frame->StartPositionEdt->setValue(0);
+    frame->StopPositionEdt->setValue(300);
+    frame->LinearFeedRateEdt->setValue(600);
+    QTest::mouseClick(frame->btnNext, Qt::LeftButton);
+    TStraightnessController& controller = frame->View().Controller();
+    QCOMPARE(controller.MeasurementConfig().PointCaptureMethod(), pcm_semiAuto);
+    const auto points = [&controller] { return controller.Serie().size(); };
+
+    StartStraightness(frame, 1000);
+    QVERIFY(RunTo(kFaultMs - 500));
+    const std::size_t before = points();
+    QVERIFY2(before > 30, qPrintable(QString::number(before)));
+
+    Inject(fault, kFaultMs);
+    AdvanceIntoFault(kFaultMs);
+    if (stops) {
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isMeasuring(), kWaitMs);
+    } else {
+        QVERIFY(Drive(kFaultMs + 2500));
+        QVERIFY(controller.isMeasuring());
+        QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+        QVERIFY(!controller.isMeasuring());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(frame->lblMeasurementState->text(), message, kWaitMs);
+    QCOMPARE(controller.ConnectionLost(), stops);
+    // Stopped as after a stop: the controls are back, the points are there.
+    QVERIFY(frame->btnSaveFile->isEnabled());
+    QVERIFY(frame->btnClearData->isEnabled());
+    QVERIFY(frame->btnLoadFile->isEnabled());
+    QVERIFY(!frame->View().IsCountingDown());
+    const std::size_t after = points();
+    QVERIFY2(after >= before, qPrintable(QString::number(after)));
+    QVERIFY2(after < 300, qPrintable(QString::number(after)));
+
+    // Saved, cleared and loaded again: the same points.
+    QTemporaryDir folder;
+    FNextFile = std::filesystem::path(folder.path().toStdString()) / "fault.kyr4";
+    QTest::mouseClick(frame->btnSaveFile, Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(FNextFile));
+    QTest::mouseClick(frame->btnClearData, Qt::LeftButton);
+    QCOMPARE(points(), std::size_t{0});
+    QTest::mouseClick(frame->btnLoadFile, Qt::LeftButton);
+    QCOMPARE(points(), after);
+
+    // Reconnected on the panel: a new measurement captures again.
+    Reconnect(fault, kFaultMs);
+    StartStraightness(frame, FSet->ScenarioMs() + 500);
+    QVERIFY(!controller.ConnectionLost());
+    QVERIFY(RunTo(FSet->ScenarioMs() + 2000));
+    QVERIFY(controller.isMeasuring());
+    QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);
+    QVERIFY(!controller.isMeasuring());
     QVERIFY2(points() >= 15, qPrintable(QString::number(points())));
     qInfo("points before %zu, after %zu, loaded %zu, after the reconnect %zu", before, after, after,
           points());

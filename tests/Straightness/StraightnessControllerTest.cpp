@@ -242,6 +242,90 @@ TEST_F(StraightnessControllerTest, TimedCaptureWithoutFeedOrTravelIsRefused) {
     }
 }
 
+// The link is checked each second while measuring; the bench's connection never connects,
+// so the first check finds the link lost.
+TEST_F(StraightnessControllerTest, LostConnectionEndsTheCaptureAndKeepsItsPoints) {
+    const TPointCaptureMethod Methods[] = {pcm_manual, pcm_semiAuto, pcm_auto};
+    for (const TPointCaptureMethod Method : Methods) {
+        SCOPED_TRACE(static_cast<int>(Method));
+        TDetectorBench Rig;
+        TStraightnessController Watched(Rig.Devices(), [] { return kNow; });
+        TCounter Counter;
+        Watched.AddObserver(&Counter);
+        Watched.MeasurementConfig().SetPointCaptureMethod(Method);
+        Watched.MeasurementConfig().SetEndPosition(100);
+        Watched.MeasurementConfig().SetLinearFeedRate(600); // 100 points
+        Watched.MeasurementConfig().SetStageStep(25);
+        Watched.MeasurementConfig().SetNumberOfStages(4);
+        Watched.RegisterWithDetector();
+        ASSERT_TRUE(Watched.startMeasurement());
+        Rig.Feed(0, 0);
+        Rig.Feed(0, 0);
+        for (int k = 0; k < 3; ++k) {
+            Watched.SetCapturePoint(true);
+            Rig.Feed(100.0 * k, -100.0 * k);
+        }
+        const TPointList Before = Watched.Serie();
+        ASSERT_EQ(Before.size(), 3u);
+
+        Rig.MainLoop.Advance(999);
+        EXPECT_TRUE(Watched.isMeasuring());
+        const int Heard = Counter.Count;
+        Rig.MainLoop.Advance(1);
+        EXPECT_FALSE(Watched.isMeasuring());
+        EXPECT_TRUE(Watched.ConnectionLost());
+        EXPECT_EQ(Counter.Count, Heard + 1);
+        EXPECT_EQ(Rig.Detector.FXYData.ObserversCount(), 0);
+        // Positions still arriving take nothing; the points are kept and can be saved.
+        Watched.SetCapturePoint(true);
+        Rig.Feed(900, 900);
+        const TPointList After = Watched.Serie();
+        ASSERT_EQ(After.size(), Before.size());
+        EXPECT_DOUBLE_EQ(After[2].Y, Before[2].Y);
+        const auto File = std::filesystem::temp_directory_path() /
+                          ("straightness-lost-" + std::to_string(getpid()) + ".kyr4");
+        ASSERT_TRUE(Watched.SaveFile(File));
+        TStraightnessController Loaded(nullptr);
+        ASSERT_TRUE(Loaded.LoadFile(File));
+        std::filesystem::remove(File);
+        EXPECT_EQ(Loaded.Serie().size(), 3u);
+        // No more checks: the time passing changes nothing.
+        Rig.MainLoop.Advance(3000);
+        EXPECT_EQ(Counter.Count, Heard + 1);
+        // A new start clears the cause.
+        ASSERT_TRUE(Watched.startMeasurement());
+        EXPECT_FALSE(Watched.ConnectionLost());
+        Watched.stopMeasurement();
+        Rig.MainLoop.Advance(3000);
+        EXPECT_FALSE(Watched.ConnectionLost());
+        Watched.RemoveObserver(&Counter);
+    }
+}
+
+// A capture that has all its points waits for the screen to stop it; a lost link then is
+// not its cause.
+TEST_F(StraightnessControllerTest, FinishedCaptureIsNotEndedByTheConnectionCheck) {
+    TDetectorBench Rig;
+    TStraightnessController Watched(Rig.Devices(), [] { return kNow; });
+    Watched.MeasurementConfig().SetPointCaptureMethod(pcm_manual);
+    Watched.MeasurementConfig().SetEndPosition(100);
+    Watched.MeasurementConfig().SetStageStep(50);
+    Watched.MeasurementConfig().SetNumberOfStages(2);
+    Watched.RegisterWithDetector();
+    ASSERT_TRUE(Watched.startMeasurement());
+    Rig.Feed(0, 0);
+    Rig.Feed(0, 0);
+    for (int k = 0; k < 3; ++k) {
+        Watched.SetCapturePoint(true);
+        Rig.Feed(0, 0);
+    }
+    ASSERT_EQ(Watched.MeasurementState(), TStraightnessController::kStateFinished);
+    Rig.MainLoop.Advance(1000);
+    EXPECT_TRUE(Watched.isMeasuring());
+    EXPECT_FALSE(Watched.ConnectionLost());
+    Watched.stopMeasurement();
+}
+
 TEST_F(StraightnessControllerTest,
        ObserversHearEveryNotificationButStoppedControllerStoresNothing) {
     TCounter Counter;

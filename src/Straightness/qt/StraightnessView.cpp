@@ -33,9 +33,22 @@
 
 namespace kyr5 {
 
+namespace {
+
+// The controller checks the detector's link on the screen's main loop.
+TMeasDevices ControllerDevices(TTStraightnessFrame& presenter) {
+    TMeasDevices devices;
+    devices.DetectorConnection = presenter.Context().DetectorConnection;
+    devices.Detector = presenter.Context().Detector;
+    devices.MainLoop = presenter.Context().MainLoop;
+    return devices;
+}
+
+} // namespace
+
 TStraightnessView::TStraightnessView(TTStraightnessFrame& presenter)
     : FPresenter(presenter),
-      FController(std::make_unique<TStraightnessController>(presenter.Context().Detector)) {
+      FController(std::make_unique<TStraightnessController>(ControllerDevices(presenter))) {
     FController->AddObserver(this);
     FSemiAutoTimer = new QTimer(this);
     FSemiAutoTimer->setInterval(kCountdownTickMs);
@@ -87,6 +100,14 @@ void TStraightnessView::Notify(TObject* Subject) {
 }
 
 void TStraightnessView::OnControllerNotified() {
+    if (FController->ConnectionLost() && !FController->isMeasuring() && !IsCountingDown()) {
+        // The controller ended the measurement on a lost link; the points taken stay.
+        stopMeasurement();
+        EnableCommands();
+        FLivePlot->Request();
+        updateMeasurementLabelstate();
+        return;
+    }
     switch (FController->MeasurementState()) {
     case TStraightnessController::kStatePrepare:
         FEvaluated.clear();
@@ -290,6 +311,9 @@ void TStraightnessView::updateMeasurementLabelstate() {
     }
     if (IsCountingDown()) {
         return; // the countdown shows its seconds
+    }
+    if (FController->ConnectionLost() && !FController->isMeasuring()) {
+        text = Tr("CheckConnection", "Check connection");
     }
     FPresenter.lblMeasurementState->setText(text);
 }
