@@ -71,6 +71,7 @@ bool TStraightnessController::startMeasurement() {
         FisMeasuring = true;
     }
     FConnectionLost = false;
+    FPositionsWithoutBeam = 0;
     FConnectionTimer.SetEnabled(true);
     NotifyAllObservers();
     return true;
@@ -137,6 +138,7 @@ bool TStraightnessController::CaptureStep(const TXYDataValues& Values) {
         Stamp();
         break;
     case kStateCapture:
+        FPositionsWithoutBeam = Values.IsValid() ? 0 : FPositionsWithoutBeam.load() + 1;
         if (FCaptureConfig.PointCaptureMethod() == pcm_manual)
             CaptureManual(X, Y, Values.IsValid());
         else

@@ -47,6 +47,7 @@ public:
     static constexpr std::uint8_t kStatePrepare = 0;
     static constexpr std::uint8_t kStateStamp = 1;
     static constexpr std::uint8_t kStateCapture = 2;
+    static constexpr int kBeamLostAfter = 10;
     static constexpr std::uint8_t kStateFinished = 3;
     // Positions per second of the timed captures.
     static constexpr double kSampleRate = 10.0;
@@ -115,6 +116,9 @@ public:
     void SetCapturePoint(bool Value) { FCapturePoint = Value; }
     bool CapturePoint() const { return FCapturePoint.load(); }
     bool isMeasuring() const { return FisMeasuring.load(); }
+    // More than a few positions in a row came without a beam during the capture: the capture
+    // skips them and waits, and the screen asks for the beam.
+    bool BeamLost() const { return FPositionsWithoutBeam.load() > kBeamLostAfter; }
     // Whether the last measurement ended because the detector's link was lost; cleared by a
     // start.
     bool ConnectionLost() const { return FConnectionLost.load(); }
@@ -156,6 +160,7 @@ private:
     std::atomic<bool> FAutomaticMeasureStarted{false};
     std::atomic<bool> FisDataCleared{false};
     std::atomic<bool> FConnectionLost{false};
+    std::atomic<int> FPositionsWithoutBeam{0}; // in a row, while capturing
 
     // Guards the capture: state steps, the series, the roll, the information, the index.
     mutable std::mutex FLock;

@@ -596,10 +596,10 @@ void TFaultMatrixTest::straightnessSeries() {
 
 void TFaultMatrixTest::straightness_data() {
     // The capture skips positions without a beam and goes on when it is back; so the beam,
-    // the laser and corrupted bytes do not stop it. The operator stops it then.
-    const char* capturing = "Please wait till Measurement end";
-    AddRows({capturing, "Check connection", "Check connection", capturing, "Check connection",
-             capturing},
+    // the laser and corrupted bytes do not stop it (the screen asks for the beam meanwhile).
+    // The operator stops it then.
+    const char* stopped = "Measurement stopped";
+    AddRows({stopped, "Check connection", "Check connection", stopped, "Check connection", stopped},
             {false, true, true, false, true, false});
 }
 
@@ -652,6 +652,11 @@ void TFaultMatrixTest::straightness() {
     if (stops) {
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isMeasuring(), kWaitMs);
     } else {
+        if (fault == TFault::BeamInterrupted || fault == TFault::LaserLost) {
+            // More than ten positions without a beam at ten positions a second.
+            QVERIFY(RunTo(kFaultMs + 1800));
+            QTRY_COMPARE(frame->lblMeasurementState->text(), QStringLiteral("Check laser beam"));
+        }
         QVERIFY(Drive(kFaultMs + 2500));
         QVERIFY(controller.isMeasuring());
         QTest::mouseClick(frame->btnStartStopMeas, Qt::LeftButton);

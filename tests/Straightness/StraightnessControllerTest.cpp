@@ -181,6 +181,33 @@ TEST_F(StraightnessControllerTest, SemiAutomaticCapturePlacesPointsByTheFeedAndF
     }
 }
 
+// A run of positions without a beam shows the beam as lost while the capture waits for it;
+// one position with the beam, or a new start, ends that.
+TEST_F(StraightnessControllerTest, PositionsWithoutBeamShowTheBeamLostUntilItComesBack) {
+    Plan(pcm_semiAuto, 0, 100, 600);
+    Start();
+    Bench.Feed(1, 0);
+    for (int k = 0; k < TStraightnessController::kBeamLostAfter; ++k)
+        Bench.Feed(0, 0, false);
+    EXPECT_FALSE(Controller.BeamLost()); // a short gap is no loss
+    Bench.Feed(0, 0, false);
+    EXPECT_TRUE(Controller.BeamLost());
+    EXPECT_TRUE(Controller.isMeasuring());
+    EXPECT_EQ(Controller.Serie().size(), 1u);
+    Bench.Feed(2, 0);
+    EXPECT_FALSE(Controller.BeamLost());
+    EXPECT_EQ(Controller.Serie().size(), 2u);
+
+    for (int k = 0; k <= TStraightnessController::kBeamLostAfter; ++k)
+        Bench.Feed(0, 0, false);
+    ASSERT_TRUE(Controller.BeamLost());
+    Controller.stopMeasurement();
+    Controller.clearData();
+    Controller.RegisterWithDetector();
+    Start();
+    EXPECT_FALSE(Controller.BeamLost());
+}
+
 // Automatic capture stores from the first position on; a stored point 1 mm off the first
 // marks the machine's start for the rest of the controller's life.
 TEST_F(StraightnessControllerTest, AutomaticCaptureMarksTheMachinesStart) {

@@ -300,8 +300,14 @@ void TStraightnessView::updateMeasurementLabelstate() {
                    : Tr("strNonAut", "After measuremnt is started, run program on machine.");
         break;
     case TStraightnessController::kStateCapture:
-        text = method == pcm_manual ? Tr("strMeasMan", "Capture Points in equal interval.")
-                                    : Tr("strMeasSemiAuto", "Please wait till Measurement end");
+        if (!FController->isMeasuring()) {
+            text = Tr("SeriesStopped", "Measurement stopped"); // stopped before its end
+        } else if (FController->BeamLost()) {
+            text = Tr("BeamError", "Check laser beam");
+        } else {
+            text = method == pcm_manual ? Tr("strMeasMan", "Capture Points in equal interval.")
+                                        : Tr("strMeasSemiAuto", "Please wait till Measurement end");
+        }
         break;
     case TStraightnessController::kStateFinished:
         text = Tr("strfinish", "Measurement has finished");
