@@ -174,9 +174,16 @@ TReportDocument TReportAssembly::AssembleSquarenessReport(const TSquarenessRepor
     // The error per distance: µm/m with metric distances, mils/inch with imperial ones.
     const double errorRad = c.ConvertAngle(TUnit::_rad, Data.AlphaAsec - kRightAngleAsec);
     const bool imperial = FSettings.Distance == TUnit::_mils || FSettings.Distance == TUnit::_inch;
-    const std::string perDistance =
-        imperial ? c.angularErrorPerDistanceToStr(TUnit::_milsPerInch, errorRad) + " mils/inch"
-                 : c.angularErrorPerDistanceToStr(TUnit::_umPerM, errorRad) + " \xce\xbcm/m";
+    const TUnit perDistanceUnit = imperial ? TUnit::_milsPerInch : TUnit::_umPerM;
+    const std::optional<double> errorURad =
+        Data.AlphaUAsec ? std::optional(c.ConvertAngle(TUnit::_rad, *Data.AlphaUAsec))
+                        : std::nullopt;
+    const std::string perDistance = Figure(
+        errorRad, errorURad, imperial ? "mils/inch" : "\xce\xbcm/m",
+        [&](double v) { return c.angularErrorPerDistanceToStr(perDistanceUnit, v); },
+        [&](double v, double u) {
+            return c.angularErrorPerDistanceWithUncertaintyToStr(perDistanceUnit, v, u);
+        });
     const std::string subtitle =
         Tr("straightnessChart", "Straightness") + " - " + MethodName(Data.Method, *FSettings.Lang) +
         " - " +

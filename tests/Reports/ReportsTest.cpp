@@ -301,6 +301,9 @@ TEST_F(ReportAssemblyTest, ProfileResultsShowTheirUncertainty) {
     const std::string asec = Mm.UnitToStr(TUnit::_asec);
     EXPECT_NE(sq.PageText(1).find("324001.50 ± 0.60 " + asec + " (k = 2)"), std::string::npos)
         << sq.PageText(1);
+    // The same error per metre: 1.5″ and 0.6″ are 7.272 and 2.909 µm/m.
+    EXPECT_NE(sq.PageText(1).find("/ 7.272 ± 2.909 \xce\xbcm/m (k = 2)"), std::string::npos)
+        << sq.PageText(1);
 }
 
 } // namespace
