@@ -6,6 +6,7 @@
 #include "Converter/UnitConverterBase.h"
 #include "Device/2D.h"
 #include "Lang/Lang.h"
+#include "Measurement/SignalController.h"
 
 namespace kyr5 {
 
@@ -26,7 +27,7 @@ void TLiveMeasure::TListener::Notify(TObject* /*subject*/) {
 
 TLiveMeasure::TLiveMeasure(TContext context)
     : FContext(std::move(context)), Listener(*this),
-      FConnectionWatch(FContext.MainLoop, kConnectionCheckMs,
+      FConnectionWatch(FContext.MainLoop, TConnection::kLinkCheckMs,
                        [this] { CheckDetectorConnection(); }) {
     TrackBar1Change(kInitialTrackBarPosition);
     FConnectionWatch.SetEnabled(FContext.DetectorConnection != nullptr);
@@ -59,7 +60,7 @@ void TLiveMeasure::Received(bool valid, double x, double y) {
         FNewestX = x;
         FNewestY = y;
         FInvalidCount = 0;
-    } else if (FInvalidCount <= kInvalidBorder) {
+    } else if (FInvalidCount <= TSignalController::kInvalidFramesBorder) {
         ++FInvalidCount;
     }
     if (FUpdatePending) {
@@ -80,7 +81,7 @@ void TLiveMeasure::RunQueuedUpdate() {
         invalid = FInvalidCount;
         FUpdatePending = false;
     }
-    const bool beamLost = invalid > kInvalidBorder;
+    const bool beamLost = invalid > TSignalController::kInvalidFramesBorder;
     // Positions come again: the detector is back.
     if (beamLost != FBeamLost || FDetectorLost) {
         FBeamLost = beamLost;

@@ -74,9 +74,6 @@ public:
     static constexpr int kInitialTrackBarPosition = 50;
     // Every fifth position updates the X/Y readout.
     static constexpr int kReadoutEvery = 5;
-    // More invalid positions in a row than this show the beam as lost.
-    static constexpr int kInvalidBorder = 10;
-    static constexpr std::uint32_t kConnectionCheckMs = 1000;
 
     explicit TLiveMeasure(TContext context);
     ~TLiveMeasure();

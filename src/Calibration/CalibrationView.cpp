@@ -30,7 +30,8 @@ TCalibrationView::TCalibrationView(TCalibrationController& controller, T2D& dete
       FScaleChecked(waitClock != nullptr ? *waitClock : mainLoop.Clock()),
       FOffsetChecked(waitClock != nullptr ? *waitClock : mainLoop.Clock()),
       FDetectorConnection(detectorConnection),
-      FConnectionWatch(&mainLoop, kConnectionCheckMs, [this] { CheckDetectorConnection(); }) {}
+      FConnectionWatch(&mainLoop, TConnection::kLinkCheckMs,
+                       [this] { CheckDetectorConnection(); }) {}
 
 TCalibrationView::~TCalibrationView() {
     FLiveness.Revoke();

@@ -34,7 +34,6 @@ class TCalibrationView : public TCalibrationViewState {
 public:
     static constexpr std::uint64_t kAnswerWaitMs = 5000;
     static constexpr std::uint64_t kEventPollMs = 5;
-    static constexpr std::uint32_t kConnectionCheckMs = 1000;
 
     // The waits for the detector's answers run on waitClock (default: the main loop's). The
     // detector's connection, when given, is watched while a capture runs.

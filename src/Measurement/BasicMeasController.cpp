@@ -1,18 +1,13 @@
 #include "Measurement/BasicMeasController.h"
 
+#include "Connection/ConnectionGlobal/Connection.h"
 #include "Records/XMLHelper.h"
 
 namespace kyr5 {
 
-namespace {
-
-constexpr std::uint32_t kConnectionCheckMs = 1000;
-
-} // namespace
-
 TBasicMeasController::TBasicMeasController(TMeasurementType MeasurementType, TMainLoop* MainLoop)
     : FMeasurementConfig(MeasurementType),
-      FDetectorConnectionTimer(MainLoop, kConnectionCheckMs,
+      FDetectorConnectionTimer(MainLoop, TConnection::kLinkCheckMs,
                                [this] { checkDetectorConnection(); }) {}
 
 TBasicMeasController::~TBasicMeasController() = default;

@@ -31,7 +31,9 @@ public:
     int InvalidFrameCount() const { return FInvalidFrameCount.load(); }
     int ValidFrameCount() const { return FValidFrameCount.load(); }
 
-    const int FBorderValueOfInvalidFrames = 10;
+    // More invalid positions in a row than this mean the beam is lost.
+    static constexpr int kInvalidFramesBorder = 10;
+    const int FBorderValueOfInvalidFrames = kInvalidFramesBorder;
     const int FBorderValueOfValidFrames = 100;
 
 private:

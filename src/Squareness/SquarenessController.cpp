@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
 #include "Records/DateTime.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 // A run of more points than this cannot be stored; its count is not used.
 constexpr double kMaxIntervals = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-
-// The detector's link is checked this often while a run is captured.
-constexpr std::uint32_t kConnectionCheckMs = 1000;
 
 // A second run longer than this came through the beam-turning optic mirrored.
 constexpr std::size_t kMirroredRunMinPoints = 101;
@@ -69,7 +67,7 @@ TSquarenessController::TSquarenessController(TObserver* View, const TMeasDevices
     : FSquarenessAdjustmentErro(EtalonAngle),
       MeasurementConfigs{TMeasurementConfig(_mt_squareness), TMeasurementConfig(_mt_squareness)},
       TempolaryMeasurementConfig(_mt_squareness), FSettings(View), FDevices(Devices),
-      FConnectionTimer(Devices.MainLoop, kConnectionCheckMs,
+      FConnectionTimer(Devices.MainLoop, TConnection::kLinkCheckMs,
                        [this] { CheckDetectorConnection(); }) {
     for (auto& Data : Series)
         Data = std::make_unique<TMeasurementData>();

@@ -5,15 +5,13 @@
 
 #include "Common/Log.h"
 #include "Common/Markers.h"
+#include "Connection/ConnectionGlobal/Connection.h"
 #include "Device/2D.h"
 #include "Records/DateTime.h"
 
 namespace kyr5 {
 
 namespace {
-
-// The detector's link is checked this often while measuring.
-constexpr std::uint32_t kConnectionCheckMs = 1000;
 
 // The point count of a timed capture: the travel time in tenths of a second, truncated.
 long long PlannedTimedPoints(const TMeasurementConfig& Config) {
@@ -35,7 +33,7 @@ TMeasDevices DetectorOnly(T2D* Detector) {
 TStraightnessController::TStraightnessController(const TMeasDevices& Devices,
                                                  std::function<TDateTime()> Now)
     : FDevices(Devices), FDetector(Devices.Detector), FNow(std::move(Now)),
-      FConnectionTimer(Devices.MainLoop, kConnectionCheckMs,
+      FConnectionTimer(Devices.MainLoop, TConnection::kLinkCheckMs,
                        [this] { CheckDetectorConnection(); }) {}
 
 TStraightnessController::TStraightnessController(T2D* Detector, std::function<TDateTime()> Now)

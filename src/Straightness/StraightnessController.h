@@ -15,6 +15,7 @@
 #include "Evaluation/ProfileUncertainty.h"
 #include "Files/FileController.h"
 #include "Measurement/MeasDevices.h"
+#include "Measurement/SignalController.h"
 #include "Records/DateTime.h"
 #include "Records/MeasurementConfig.h"
 #include "Records/MeasurementData.h"
@@ -47,7 +48,6 @@ public:
     static constexpr std::uint8_t kStatePrepare = 0;
     static constexpr std::uint8_t kStateStamp = 1;
     static constexpr std::uint8_t kStateCapture = 2;
-    static constexpr int kBeamLostAfter = 10;
     static constexpr std::uint8_t kStateFinished = 3;
     // Positions per second of the timed captures.
     static constexpr double kSampleRate = 10.0;
@@ -118,7 +118,9 @@ public:
     bool isMeasuring() const { return FisMeasuring.load(); }
     // More than a few positions in a row came without a beam during the capture: the capture
     // skips them and waits, and the screen asks for the beam.
-    bool BeamLost() const { return FPositionsWithoutBeam.load() > kBeamLostAfter; }
+    bool BeamLost() const {
+        return FPositionsWithoutBeam.load() > TSignalController::kInvalidFramesBorder;
+    }
     // Whether the last measurement ended because the detector's link was lost; cleared by a
     // start.
     bool ConnectionLost() const { return FConnectionLost.load(); }

@@ -20,6 +20,7 @@
 #include "Connection/Frames/STDFrame.h"
 #include "Converter/ConverterUnit.h"
 #include "Device/2D.h"
+#include "Measurement/SignalController.h"
 
 namespace kyr5 {
 namespace {
@@ -221,7 +222,7 @@ TEST_F(LiveMeasureTest, LostBeamIsShownAndTheReadoutKept) {
         Feed(120, -80);
     const std::string x = Screen().XText;
     EXPECT_EQ(Screen().State, "");
-    for (int i = 0; i < TLiveMeasure::kInvalidBorder; ++i)
+    for (int i = 0; i < TSignalController::kInvalidFramesBorder; ++i)
         Feed(0, 0, false);
     EXPECT_EQ(Screen().State, "") << "a short gap is no loss";
     Feed(0, 0, false);
@@ -258,7 +259,7 @@ TEST(LiveMeasureConnection, LostDetectorIsShownUntilPositionsComeAgain) {
         feed(50);
     EXPECT_EQ(live.Screen().State, "");
     const std::string x = live.Screen().XText;
-    loop.Advance(TLiveMeasure::kConnectionCheckMs);
+    loop.Advance(TConnection::kLinkCheckMs);
     EXPECT_EQ(live.Screen().State, "Check connection");
     EXPECT_EQ(live.Screen().XText, x);
     feed(60);

@@ -187,7 +187,7 @@ TEST_F(StraightnessControllerTest, PositionsWithoutBeamShowTheBeamLostUntilItCom
     Plan(pcm_semiAuto, 0, 100, 600);
     Start();
     Bench.Feed(1, 0);
-    for (int k = 0; k < TStraightnessController::kBeamLostAfter; ++k)
+    for (int k = 0; k < TSignalController::kInvalidFramesBorder; ++k)
         Bench.Feed(0, 0, false);
     EXPECT_FALSE(Controller.BeamLost()); // a short gap is no loss
     Bench.Feed(0, 0, false);
@@ -198,7 +198,7 @@ TEST_F(StraightnessControllerTest, PositionsWithoutBeamShowTheBeamLostUntilItCom
     EXPECT_FALSE(Controller.BeamLost());
     EXPECT_EQ(Controller.Serie().size(), 2u);
 
-    for (int k = 0; k <= TStraightnessController::kBeamLostAfter; ++k)
+    for (int k = 0; k <= TSignalController::kInvalidFramesBorder; ++k)
         Bench.Feed(0, 0, false);
     ASSERT_TRUE(Controller.BeamLost());
     Controller.stopMeasurement();

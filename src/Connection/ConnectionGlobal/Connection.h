@@ -59,6 +59,8 @@ public:
     // Whether a streaming device is gone: silent for the watchdog time, or its link cannot be
     // opened again. The silence is asked first: connecting restarts the watchdog.
     bool IsLost();
+    // How often a running measurement asks IsLost().
+    static constexpr std::uint32_t kLinkCheckMs = 1000;
     bool Send(const std::uint8_t* Bufor, std::uint32_t& size);
     bool Read(std::uint8_t* bufor, std::uint32_t& size);
     bool GetReadDataCount(std::uint32_t& size);
